@@ -1,0 +1,100 @@
+#include "output/fake_env.h"
+
+#include <algorithm>
+
+namespace qvd4ren {
+
+namespace {
+
+// Takes the fault injected for `path`, if any.
+FileFault Take(std::map<std::string, FileFault>& faults,
+               const std::string& path) {
+  const auto found = faults.find(path);
+  if (found == faults.end()) {
+    return FileFault::kNone;
+  }
+  const FileFault fault = found->second;
+  faults.erase(found);
+  return fault;
+}
+
+}  // namespace
+
+LocalDate FakeEnv::Today() {
+  ++clock_reads;
+  return today;
+}
+
+void FakeEnv::ConsoleWrite(std::string_view bytes) { console += bytes; }
+
+void FakeEnv::WaitForKeystroke() { ++keystrokes_waited; }
+
+PathResult FakeEnv::FullPath(std::string_view name) {
+  if (path_fault) {
+    return {{}, *path_fault};
+  }
+  return {std::string(kDirectory) + std::string(name), FileFault::kNone};
+}
+
+OpenResult FakeEnv::NewHandle(const std::string& path) {
+  const FileHandle handle = next_handle_++;
+  handles_[handle] = {path, 0};
+  return {handle, FileFault::kNone};
+}
+
+OpenResult FakeEnv::OpenExisting(const std::string& path) {
+  if (FileFault fault = Take(open_fault, path); fault != FileFault::kNone) {
+    return {-1, fault};
+  }
+  if (!files.contains(path)) {
+    return {-1, FileFault::kNotFound};
+  }
+  return NewHandle(path);
+}
+
+OpenResult FakeEnv::Create(const std::string& path) {
+  if (FileFault fault = Take(create_fault, path); fault != FileFault::kNone) {
+    return {-1, fault};
+  }
+  files[path];
+  return NewHandle(path);
+}
+
+FileFault FakeEnv::Truncate(FileHandle handle) {
+  Handle& open = handles_.at(handle);
+  if (FileFault fault = Take(truncate_fault, open.path);
+      fault != FileFault::kNone) {
+    return fault;
+  }
+  files[open.path].clear();
+  return FileFault::kNone;
+}
+
+WriteResult FakeEnv::Write(FileHandle handle, std::string_view bytes) {
+  Handle& open = handles_.at(handle);
+  if (FileFault fault = Take(write_fault, open.path);
+      fault != FileFault::kNone) {
+    return {0, fault};
+  }
+  std::size_t taken = bytes.size();
+  if (room) {
+    taken = std::min(taken, *room);
+    *room -= taken;
+  }
+  std::string& content = files[open.path];
+  content.resize(std::max(content.size(), open.position + taken));
+  content.replace(open.position, taken, bytes.substr(0, taken));
+  open.position += taken;
+  writes.push_back({open.path, taken});
+  return {taken, FileFault::kNone};
+}
+
+FileFault FakeEnv::Close(FileHandle handle) {
+  const std::string path = handles_.at(handle).path;
+  handles_.erase(handle);
+  return Take(close_fault, path);
+}
+
+void FakeEnv::EndProcess(int status) { throw ExitCalled{status}; }
+
+}  // namespace qvd4ren

@@ -1,0 +1,80 @@
+#ifndef QVD4REN_OUTPUT_FAKE_ENV_H_
+#define QVD4REN_OUTPUT_FAKE_ENV_H_
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "output/env.h"
+
+namespace qvd4ren {
+
+// Thrown by FakeEnv::Exit in place of ending the process.
+struct ExitCalled {
+  int status;
+};
+
+// A host in memory for tests: a clock set to any date, a console that
+// records its bytes, and a directory of files whose operations can be made
+// to fail or to write short.
+class FakeEnv : public Env {
+ public:
+  static constexpr std::string_view kDirectory = "/board/";
+
+  LocalDate today{1994, 6, 4};
+  int clock_reads = 0;
+
+  std::string console;
+  bool interactive = false;
+  int keystrokes_waited = 0;
+
+  // Files by full path.
+  std::map<std::string, std::string> files;
+  // Every successful data write: the path and how many bytes.
+  struct Piece {
+    std::string path;
+    std::size_t size;
+  };
+  std::vector<Piece> writes;
+
+  // Faults to inject, by full path. A fault is reported once and then
+  // cleared, except `room`, which stays.
+  std::map<std::string, FileFault> open_fault, create_fault, truncate_fault,
+      write_fault, close_fault;
+  std::optional<FileFault> path_fault;
+  // Bytes the medium can still take, if limited: a write beyond it is short.
+  std::optional<std::size_t> room;
+
+  LocalDate Today() override;
+  void ConsoleWrite(std::string_view bytes) override;
+  bool ConsoleIsInteractive() override { return interactive; }
+  void WaitForKeystroke() override;
+  PathResult FullPath(std::string_view name) override;
+  OpenResult OpenExisting(const std::string& path) override;
+  OpenResult Create(const std::string& path) override;
+  FileFault Truncate(FileHandle handle) override;
+  WriteResult Write(FileHandle handle, std::string_view bytes) override;
+  FileFault Close(FileHandle handle) override;
+
+  // Handles open now.
+  std::size_t open_handles() const { return handles_.size(); }
+
+ protected:
+  void EndProcess(int status) override;
+
+ private:
+  struct Handle {
+    std::string path;
+    std::size_t position = 0;
+  };
+  OpenResult NewHandle(const std::string& path);
+
+  std::map<FileHandle, Handle> handles_;
+  FileHandle next_handle_ = 3;
+};
+
+}  // namespace qvd4ren
+
+#endif  // QVD4REN_OUTPUT_FAKE_ENV_H_

@@ -1,0 +1,21 @@
+#ifndef QVD4REN_OUTPUT_FATAL_ERROR_H_
+#define QVD4REN_OUTPUT_FATAL_ERROR_H_
+
+#include "output/line_writer.h"
+#include "output/run_error.h"
+
+namespace qvd4ren {
+
+// Ends a failed run: the line in progress dropped, the report on the
+// console, every file written out and closed, then, on an interactive
+// console, the key prompt; exit status 1. A failure while the files are
+// closed is reported in turn and the closing starts again.
+[[noreturn]] void FatalError(LineWriter& writer, const RunError& error,
+                             bool interactive);
+
+// The report of a run error: CR LF, the message, where it happened, CR LF.
+std::string FatalReport(const RunError& error);
+
+}  // namespace qvd4ren
+
+#endif  // QVD4REN_OUTPUT_FATAL_ERROR_H_

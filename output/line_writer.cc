@@ -1,0 +1,183 @@
+#include "output/line_writer.h"
+
+#include <new>
+#include <string>
+
+#include "output/file_errors.h"
+#include "output/run_error.h"
+
+namespace qvd4ren {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+bool IsFileChannel(int channel) {
+  return channel > LineWriter::kConsole && channel <= LineWriter::kLastChannel;
+}
+
+std::size_t Slot(int channel) { return static_cast<std::size_t>(channel); }
+
+std::string UpperCased(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return upper;
+}
+
+}  // namespace
+
+LineWriter::~LineWriter() {
+  for (int channel = 1; channel <= kLastChannel; ++channel) {
+    if (IsOpen(channel)) {
+      Release(channel);
+    }
+  }
+}
+
+bool LineWriter::IsOpen(int channel) const {
+  return IsFileChannel(channel) && files_[Slot(channel)] != nullptr;
+}
+
+void LineWriter::SelectChannel(int channel, Where where) {
+  if (!IsOpen(channel)) {
+    Raise(kBadFileNameOrNumber, where);
+  }
+  current_ = channel;
+}
+
+void LineWriter::WriteText(std::string_view text, Where where) {
+  Put(text, where);
+}
+
+void LineWriter::WriteNumber(std::int32_t value, Where where) {
+  // The magnitude in unsigned arithmetic, so that the smallest value has one.
+  const auto bits = static_cast<std::uint32_t>(value);
+  std::uint32_t magnitude = value < 0 ? 0U - bits : bits;
+  char digits[10];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10U);
+    magnitude /= 10U;
+  } while (magnitude != 0U);
+
+  std::string item(1, value < 0 ? '-' : ' ');
+  while (count > 0) {
+    item += digits[--count];
+  }
+  item += ' ';
+  Put(item, where);
+}
+
+void LineWriter::EndLine(Where where) {
+  if (current_ == kConsole) {
+    env_.ConsoleWrite(kLineEnd);
+    console_column_ = 0;
+    return;
+  }
+  Put(kLineEnd, where);
+  current_ = kConsole;
+}
+
+void LineWriter::Put(std::string_view bytes, const Where& where) {
+  if (current_ == kConsole) {
+    // An item is never split; one that does not fit starts a new line.
+    if (console_column_ > 0 && console_column_ + bytes.size() > kConsoleWidth) {
+      env_.ConsoleWrite(kLineEnd);
+      console_column_ = 0;
+    }
+    env_.ConsoleWrite(bytes);
+    console_column_ += bytes.size();
+    return;
+  }
+  for (char byte : bytes) {
+    if (files_[Slot(current_)]->BufferFull()) {
+      WriteOut(current_, where);
+    }
+    files_[Slot(current_)]->Append(byte);
+  }
+}
+
+void LineWriter::WriteOut(int channel, const Where& where) {
+  const FileFault fault = files_[Slot(channel)]->WriteOut(env_);
+  if (fault == FileFault::kNone) {
+    return;
+  }
+  // A full medium takes the file with it: what the system took stays.
+  if (fault == FileFault::kMediumFull) {
+    Release(channel);
+  }
+  Raise(FileErrorNumber(FileOperation::kWriteOut, fault), where);
+}
+
+void LineWriter::Release(int channel) {
+  const FileHandle handle = files_[Slot(channel)]->handle();
+  files_[Slot(channel)].reset();
+  env_.Close(handle);
+}
+
+void LineWriter::OpenOutput(std::string_view name, int channel, Where where) {
+  if (!IsFileChannel(channel)) {
+    Raise(kBadFileNameOrNumber, where);
+  }
+  if (IsOpen(channel)) {
+    Raise(kFileAlreadyOpen, where);
+  }
+  PathResult full = env_.FullPath(UpperCased(name));
+  if (full.fault != FileFault::kNone) {
+    Raise(FileErrorNumber(FileOperation::kOpen, full.fault), where);
+  }
+  for (const auto& file : files_) {
+    if (file != nullptr && file->full_path() == full.path) {
+      Raise(kFileAlreadyOpen, where);
+    }
+  }
+  OpenResult opened = env_.OpenExisting(full.path);
+  if (opened.fault == FileFault::kNotFound) {
+    opened = env_.Create(full.path);
+    if (opened.fault != FileFault::kNone) {
+      Raise(FileErrorNumber(FileOperation::kCreate, opened.fault), where);
+    }
+  } else if (opened.fault != FileFault::kNone) {
+    Raise(FileErrorNumber(FileOperation::kOpen, opened.fault), where);
+  }
+  try {
+    files_[Slot(channel)] =
+        std::make_unique<OutputFile>(opened.handle, std::move(full.path));
+  } catch (const std::bad_alloc&) {
+    env_.Close(opened.handle);
+    Raise(kOutOfMemory, where);
+  }
+}
+
+void LineWriter::CloseChannel(int channel, Where where) {
+  if (!IsOpen(channel)) {
+    return;
+  }
+  const FileFault written = files_[Slot(channel)]->WriteOut(env_);
+  const FileHandle handle = files_[Slot(channel)]->handle();
+  files_[Slot(channel)].reset();
+  const FileFault closed = env_.Close(handle);
+  if (written != FileFault::kNone) {
+    Raise(FileErrorNumber(FileOperation::kWriteOut, written), where);
+  }
+  if (closed != FileFault::kNone) {
+    Raise(FileErrorNumber(FileOperation::kClose, closed), where);
+  }
+}
+
+void LineWriter::CloseAllChannels(Where where) {
+  for (int channel = 1; channel <= kLastChannel; ++channel) {
+    CloseChannel(channel, where);
+  }
+}
+
+void LineWriter::EndRun(Where where) {
+  CloseAllChannels(where);
+  env_.Exit(0);
+}
+
+}  // namespace qvd4ren

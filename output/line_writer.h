@@ -1,0 +1,74 @@
+#ifndef QVD4REN_OUTPUT_LINE_WRITER_H_
+#define QVD4REN_OUTPUT_LINE_WRITER_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <source_location>
+#include <string_view>
+
+#include "output/env.h"
+#include "output/output_file.h"
+
+namespace qvd4ren {
+
+using Where = std::source_location;
+
+// Writes lines of items to the console (channel 0) and to output files
+// (channels 1 to 255). Every failure raises a RunError located at the
+// caller's call site; nothing is returned.
+class LineWriter {
+ public:
+  static constexpr int kConsole = 0;
+  static constexpr int kLastChannel = 255;
+  static constexpr std::size_t kConsoleWidth = 80;
+
+  explicit LineWriter(Env& env) : env_(env) {}
+  // Closes whatever is still open without writing it out.
+  ~LineWriter();
+  LineWriter(const LineWriter&) = delete;
+  LineWriter& operator=(const LineWriter&) = delete;
+
+  Env& env() { return env_; }
+
+  // The items and the line end that follow go to `channel`'s file.
+  // 52 unless the channel has an open file.
+  void SelectChannel(int channel, Where where = Where::current());
+  // Appends the bytes as they are.
+  void WriteText(std::string_view text, Where where = Where::current());
+  // Appends a space or minus, the digits and one space.
+  void WriteNumber(std::int32_t value, Where where = Where::current());
+  // Appends CR LF and returns to the console.
+  void EndLine(Where where = Where::current());
+  // Gives up the line in progress: nothing added, the console selected.
+  void AbandonLine() { current_ = kConsole; }
+
+  // Opens `name`, upper-cased, in the current directory on `channel`,
+  // creating it or replacing it.
+  void OpenOutput(std::string_view name, int channel,
+                  Where where = Where::current());
+  // Writes out and closes the channel's file; no file, nothing happens.
+  // A file that fails here is released before the error is raised.
+  void CloseChannel(int channel, Where where = Where::current());
+  void CloseAllChannels(Where where = Where::current());
+  // The normal end: every file closed, exit status 0.
+  [[noreturn]] void EndRun(Where where = Where::current());
+
+  bool IsOpen(int channel) const;
+
+ private:
+  void Put(std::string_view bytes, const Where& where);
+  void WriteOut(int channel, const Where& where);
+  // Drops the record and closes the handle, ignoring how the close went.
+  void Release(int channel);
+
+  Env& env_;
+  int current_ = kConsole;
+  std::size_t console_column_ = 0;
+  std::array<std::unique_ptr<OutputFile>, kLastChannel + 1> files_;
+};
+
+}  // namespace qvd4ren
+
+#endif  // QVD4REN_OUTPUT_LINE_WRITER_H_

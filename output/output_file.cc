@@ -1,0 +1,26 @@
+#include "output/output_file.h"
+
+#include <string_view>
+
+namespace qvd4ren {
+
+FileFault OutputFile::WriteOut(Env& env) {
+  const std::string_view held(buffer_.data(), fill_);
+  fill_ = 0;
+  if (truncate_pending_) {
+    truncate_pending_ = false;
+    if (FileFault fault = env.Truncate(handle_); fault != FileFault::kNone) {
+      return fault;
+    }
+  }
+  if (held.empty()) {
+    return FileFault::kNone;
+  }
+  const WriteResult result = env.Write(handle_, held);
+  if (result.fault == FileFault::kNone && result.written < held.size()) {
+    return FileFault::kMediumFull;
+  }
+  return result.fault;
+}
+
+}  // namespace qvd4ren

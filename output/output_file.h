@@ -1,0 +1,46 @@
+#ifndef QVD4REN_OUTPUT_OUTPUT_FILE_H_
+#define QVD4REN_OUTPUT_OUTPUT_FILE_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "output/env.h"
+
+namespace qvd4ren {
+
+// The record of one open output file: its handle and the buffer that stands
+// in front of it. The old content of a replaced file stays until the first
+// write-out, so a run that fails before writing anything leaves it intact
+// until the file is closed.
+class OutputFile {
+ public:
+  static constexpr std::size_t kBufferSize = 512;
+
+  OutputFile(FileHandle handle, std::string full_path)
+      : handle_(handle), full_path_(std::move(full_path)) {}
+
+  FileHandle handle() const { return handle_; }
+  const std::string& full_path() const { return full_path_; }
+
+  bool BufferFull() const { return fill_ == kBufferSize; }
+  // Requires !BufferFull().
+  void Append(char byte) { buffer_[fill_++] = byte; }
+
+  // Cuts the old content off on the first call, then hands the buffered
+  // bytes to the system in one write. The buffer is empty afterwards,
+  // whatever happened. A short write comes back as kMediumFull.
+  FileFault WriteOut(Env& env);
+
+ private:
+  FileHandle handle_;
+  std::string full_path_;
+  bool truncate_pending_ = true;
+  std::uint16_t fill_ = 0;
+  std::array<char, kBufferSize> buffer_{};
+};
+
+}  // namespace qvd4ren
+
+#endif  // QVD4REN_OUTPUT_OUTPUT_FILE_H_

@@ -1,0 +1,291 @@
+// Opening, buffering and closing the output files, and what each failure
+// leaves behind.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "output/fake_env.h"
+#include "output/line_writer.h"
+#include "output/run_error.h"
+
+namespace qvd4ren {
+namespace {
+
+constexpr const char* kAns = "/board/WELCOME.ANS";
+constexpr const char* kMsg = "/board/WELCOME.MSG";
+
+void Fill(LineWriter& writer, int channel, std::size_t bytes) {
+  writer.SelectChannel(channel);
+  writer.WriteText(std::string(bytes, 'x'));
+  writer.AbandonLine();
+}
+
+std::vector<std::size_t> PieceSizes(const FakeEnv& env) {
+  std::vector<std::size_t> sizes;
+  for (const auto& piece : env.writes) sizes.push_back(piece.size);
+  return sizes;
+}
+
+int ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const RunError& error) {
+    return error.number();
+  }
+  return 0;
+}
+
+TEST(OutputFiles, NamesAreUpperCasedLettersOnly) {
+  FakeEnv env;
+  LineWriter writer(env);
+  writer.OpenOutput("welcome.ans", 1);
+  writer.OpenOutput("Mixed-\xE4z.txt", 2);
+  writer.CloseAllChannels();
+  EXPECT_TRUE(env.files.contains(kAns));
+  EXPECT_TRUE(env.files.contains("/board/MIXED-\xE4Z.TXT"));
+}
+
+TEST(OutputFiles, TheSameFileCannotBeOpenTwice) {
+  FakeEnv env;
+  LineWriter writer(env);
+  writer.OpenOutput("welcome.ans", 1);
+  EXPECT_EQ(ErrorOf([&] { writer.OpenOutput("WELCOME.ANS", 2); }),
+            kFileAlreadyOpen);
+  EXPECT_EQ(ErrorOf([&] { writer.OpenOutput("welcome.msg", 1); }),
+            kFileAlreadyOpen);
+  EXPECT_FALSE(writer.IsOpen(2));
+  EXPECT_EQ(ErrorOf([&] { writer.OpenOutput("a", 0); }), kBadFileNameOrNumber);
+  EXPECT_EQ(ErrorOf([&] { writer.OpenOutput("a", 256); }),
+            kBadFileNameOrNumber);
+  writer.OpenOutput("a", 255);
+  writer.CloseChannel(1);
+  writer.OpenOutput("WELCOME.ANS", 2);  // free again once closed
+  EXPECT_EQ(std::string(ErrorMessage(kFileAlreadyOpen)), "File already open");
+}
+
+TEST(OutputFiles, ReachTheSystemInPiecesOf512AndTheRestAtClose) {
+  struct Case {
+    std::size_t bytes;
+    std::vector<std::size_t> pieces;
+  };
+  for (const Case& c : {Case{0, {}}, Case{1, {1}}, Case{512, {512}},
+                        Case{513, {512, 1}}, Case{1024, {512, 512}},
+                        Case{1025, {512, 512, 1}}}) {
+    FakeEnv env;
+    LineWriter writer(env);
+    writer.OpenOutput("welcome.ans", 1);
+    Fill(writer, 1, c.bytes);
+    writer.CloseChannel(1);
+    EXPECT_EQ(PieceSizes(env), c.pieces) << c.bytes;
+    EXPECT_EQ(env.files[kAns], std::string(c.bytes, 'x'));
+  }
+}
+
+TEST(OutputFiles, AReplacedFileKeepsItsOldBytesUntilTheFirstWriteOut) {
+  FakeEnv env;
+  env.files[kAns] = std::string(5000, 'o');
+  LineWriter writer(env);
+  writer.OpenOutput("welcome.ans", 1);
+  Fill(writer, 1, 300);
+  EXPECT_EQ(env.files[kAns], std::string(5000, 'o'));
+  writer.CloseChannel(1);
+  EXPECT_EQ(env.files[kAns], std::string(300, 'x'));
+}
+
+TEST(OutputFiles, AFileClosedEmptyIsCutToZero) {
+  FakeEnv env;
+  env.files[kAns] = "old screen";
+  LineWriter writer(env);
+  writer.OpenOutput("welcome.ans", 1);
+  writer.OpenOutput("welcome.msg", 2);
+  writer.CloseAllChannels();
+  EXPECT_EQ(env.files[kAns], "");
+  EXPECT_EQ(env.files[kMsg], "");
+  EXPECT_TRUE(env.writes.empty());
+  EXPECT_EQ(env.open_handles(), 0U);
+}
+
+TEST(OutputFiles, ClosingAChannelWithoutAFileDoesNothing) {
+  FakeEnv env;
+  LineWriter writer(env);
+  writer.CloseChannel(1);
+  writer.OpenOutput("a", 1);
+  writer.CloseChannel(1);
+  writer.CloseChannel(1);
+  writer.CloseChannel(0);
+  writer.CloseChannel(999);
+  EXPECT_EQ(env.open_handles(), 0U);
+}
+
+TEST(OutputFiles, EndRunWritesOutAndClosesEverything) {
+  FakeEnv env;
+  LineWriter writer(env);
+  writer.OpenOutput("welcome.ans", 1);
+  writer.OpenOutput("welcome.msg", 2);
+  Fill(writer, 1, 10);
+  Fill(writer, 2, 20);
+  try {
+    writer.EndRun();
+  } catch (const ExitCalled& exit) {
+    EXPECT_EQ(exit.status, 0);
+  }
+  EXPECT_EQ(env.files[kAns], std::string(10, 'x'));
+  EXPECT_EQ(env.files[kMsg], std::string(20, 'x'));
+  EXPECT_EQ(env.open_handles(), 0U);
+  EXPECT_EQ(env.console, "");
+}
+
+// One row of the failure table: a fault injected into one operation, the
+// error it must raise and what it must leave behind.
+struct FailureCase {
+  const char* name;
+  std::function<void(FakeEnv&)> inject;
+  std::function<void(LineWriter&)> act;
+  int error;
+  bool still_open;
+  std::string content;  // of WELCOME.ANS afterwards
+};
+
+void OpenAns(LineWriter& writer) { writer.OpenOutput("welcome.ans", 1); }
+
+std::function<void(LineWriter&)> WriteThenClose(std::size_t bytes) {
+  return [bytes](LineWriter& writer) {
+    OpenAns(writer);
+    Fill(writer, 1, bytes);
+    writer.CloseChannel(1);
+  };
+}
+
+std::function<void(FakeEnv&)> OnOpen(FileFault fault) {
+  return [fault](FakeEnv& env) {
+    env.files[kAns] = "old";
+    env.open_fault[kAns] = fault;
+  };
+}
+
+std::function<void(FakeEnv&)> OnCreate(FileFault fault) {
+  return [fault](FakeEnv& env) { env.create_fault[kAns] = fault; };
+}
+
+const std::string k600(600, 'x');
+
+const FailureCase kFailures[] = {
+    {"read-only file", OnOpen(FileFault::kAccessDenied), OpenAns, 75, false,
+     "old"},
+    {"locked file", OnOpen(FileFault::kSharingViolation), OpenAns, 70, false,
+     "old"},
+    {"no handle", OnOpen(FileFault::kNoHandles), OpenAns, 67, false, "old"},
+    {"other open failure", OnOpen(FileFault::kOther), OpenAns, 67, false,
+     "old"},
+    {"open: no directory", OnOpen(FileFault::kPathNotFound), OpenAns, 76,
+     false, "old"},
+    {"open: write-protected", OnOpen(FileFault::kWriteProtected), OpenAns, 70,
+     false, "old"},
+    {"open: not ready", OnOpen(FileFault::kNotReady), OpenAns, 71, false,
+     "old"},
+    {"open: bad medium", OnOpen(FileFault::kBadMedium), OpenAns, 72, false,
+     "old"},
+    {"open: write fault", OnOpen(FileFault::kWriteFault), OpenAns, 25, false,
+     "old"},
+    {"open: no device", OnOpen(FileFault::kNoDevice), OpenAns, 68, false,
+     "old"},
+    {"open: device error", OnOpen(FileFault::kDeviceError), OpenAns, 57, false,
+     "old"},
+    {"create: directory full", OnCreate(FileFault::kNoDirectoryEntry), OpenAns,
+     67, false, ""},
+    {"create: access denied", OnCreate(FileFault::kAccessDenied), OpenAns, 75,
+     false, ""},
+    {"create: no directory", OnCreate(FileFault::kPathNotFound), OpenAns, 76,
+     false, ""},
+    {"create: no handle", OnCreate(FileFault::kNoHandles), OpenAns, 67, false,
+     ""},
+    {"current directory unreadable",
+     [](FakeEnv& env) { env.path_fault = FileFault::kNoDevice; }, OpenAns, 68,
+     false, ""},
+    {"write fails while adding",
+     [](FakeEnv& env) { env.write_fault[kAns] = FileFault::kDeviceError; },
+     [](LineWriter& writer) {
+       OpenAns(writer);
+       Fill(writer, 1, 600);
+     },
+     57, true, ""},
+    {"medium full while adding",
+     [](FakeEnv& env) { env.room = 100; }, WriteThenClose(600), 61, false,
+     std::string(100, 'x')},
+    {"write refused at close",
+     [](FakeEnv& env) { env.write_fault[kAns] = FileFault::kAccessDenied; },
+     WriteThenClose(10), 75, false, ""},
+    {"medium full at close", [](FakeEnv& env) { env.room = 520; },
+     WriteThenClose(600), 61, false, std::string(520, 'x')},
+    {"truncation fails",
+     [](FakeEnv& env) {
+       env.files[kAns] = "old";
+       env.truncate_fault[kAns] = FileFault::kOther;
+     },
+     WriteThenClose(0), 75, false, "old"},
+    {"close fails",
+     [](FakeEnv& env) { env.close_fault[kAns] = FileFault::kDeviceError; },
+     WriteThenClose(600), 57, false, k600},
+    {"close: lock violation",
+     [](FakeEnv& env) { env.close_fault[kAns] = FileFault::kSharingViolation; },
+     WriteThenClose(600), 70, false, k600},
+};
+
+class FailureTableTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(FailureTableTest, RaisesItsErrorAndLeavesTheFileAsItShould) {
+  const FailureCase& c = GetParam();
+  FakeEnv env;
+  c.inject(env);
+  LineWriter writer(env);
+  EXPECT_EQ(ErrorOf([&] { c.act(writer); }), c.error);
+  EXPECT_EQ(writer.IsOpen(1), c.still_open);
+  EXPECT_EQ(env.open_handles(), c.still_open ? 1U : 0U);
+  EXPECT_EQ(env.files[kAns], c.content);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FailureTableTest, ::testing::ValuesIn(kFailures),
+    [](const ::testing::TestParamInfo<FailureCase>& info) {
+      std::string name;
+      for (const char* p = info.param.name; *p != '\0'; ++p) {
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+      }
+      return name;
+    });
+
+TEST(OutputFiles, AFailedWriteOutIsNotWrittenAgain) {
+  FakeEnv env;
+  env.write_fault[kAns] = FileFault::kDeviceError;
+  LineWriter writer(env);
+  OpenAns(writer);
+  EXPECT_EQ(ErrorOf([&] { Fill(writer, 1, 600); }), kDeviceIoError);
+  writer.CloseChannel(1);
+  // The first 512 were lost with the failure; the other 88 arrive.
+  EXPECT_EQ(env.files[kAns], std::string(88, 'x'));
+}
+
+TEST(OutputFiles, MessagesOfTheFileErrors) {
+  struct Case {
+    int number;
+    const char* message;
+  };
+  for (const Case& c :
+       {Case{25, "Device fault"}, Case{52, "Bad file name or number"},
+        Case{55, "File already open"}, Case{57, "Device I/O error"},
+        Case{61, "Disk full"}, Case{67, "Too many files"},
+        Case{68, "Device unavailable"}, Case{70, "Permission denied"},
+        Case{71, "Disk not ready"}, Case{72, "Disk-media error"},
+        Case{75, "Path/File access error"}, Case{76, "Path not found"},
+        Case{6, "Overflow"}, Case{7, "Out of memory"},
+        Case{14, "Out of string space"}, Case{1, "Unprintable error"},
+        Case{255, "Unprintable error"}}) {
+    EXPECT_EQ(ErrorMessage(c.number), c.message) << c.number;
+  }
+}
+
+}  // namespace
+}  // namespace qvd4ren

@@ -1,0 +1,142 @@
+#include "output/posix_env.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+#include "output/host_errors.h"
+#include "output/keystroke.h"
+
+namespace qvd4ren {
+
+PosixEnv::PosixEnv() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      // Lands on `fd`, the lowest free number.
+      (void)open("/dev/null", O_RDWR);
+    }
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+LocalDate PosixEnv::Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local) == nullptr) {
+    return {1970, 1, 1};  // no local time: a date the screens call wrong
+  }
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+void PosixEnv::ConsoleWrite(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      return;  // nobody to tell: the console is the report's only way out
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+bool PosixEnv::ConsoleIsInteractive() {
+  return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
+}
+
+void PosixEnv::WaitForKeystroke() { WaitForKeystrokeOn(STDIN_FILENO); }
+
+PathResult PosixEnv::FullPath(std::string_view name) {
+  std::vector<char> buffer(256);
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) {
+      return {{}, FileFault::kNoDevice};
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+  std::string path(buffer.data());
+  if (path.back() != '/') {
+    path += '/';
+  }
+  path += name;
+  return {path, FileFault::kNone};
+}
+
+namespace {
+
+OpenResult OpenWith(const std::string& path, int flags, HostCall call) {
+  // Without O_NONBLOCK a FIFO with no reader would hang the run.
+  const int fd = open(path.c_str(), flags | O_WRONLY | O_NONBLOCK | O_NOCTTY |
+                                        O_CLOEXEC,
+                      0666);
+  if (fd < 0) {
+    return {-1, FaultFromErrno(call, errno)};
+  }
+  const int status = fcntl(fd, F_GETFL);
+  if (status != -1) {
+    (void)fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  }
+  return {fd, FileFault::kNone};
+}
+
+}  // namespace
+
+OpenResult PosixEnv::OpenExisting(const std::string& path) {
+  return OpenWith(path, 0, HostCall::kOpenExisting);
+}
+
+OpenResult PosixEnv::Create(const std::string& path) {
+  return OpenWith(path, O_CREAT, HostCall::kCreate);
+}
+
+FileFault PosixEnv::Truncate(FileHandle handle) {
+  struct stat info{};
+  if (fstat(handle, &info) == 0 && !S_ISREG(info.st_mode)) {
+    return FileFault::kNone;  // a device or pipe has no old content
+  }
+  if (ftruncate(handle, 0) != 0) {
+    return FaultFromErrno(HostCall::kWrite, errno);
+  }
+  return FileFault::kNone;
+}
+
+WriteResult PosixEnv::Write(FileHandle handle, std::string_view bytes) {
+  WriteResult result;
+  while (result.written < bytes.size()) {
+    const ssize_t n = write(handle, bytes.data() + result.written,
+                            bytes.size() - result.written);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n < 0) {
+      result.fault = FaultFromErrno(HostCall::kWrite, errno);
+      return result;
+    }
+    if (n == 0) {
+      result.fault = FileFault::kMediumFull;
+      return result;
+    }
+    result.written += static_cast<std::size_t>(n);
+  }
+  return result;
+}
+
+FileFault PosixEnv::Close(FileHandle handle) {
+  // On Linux the descriptor is gone even when close reports EINTR.
+  if (close(handle) != 0 && errno != EINTR) {
+    return FaultFromErrno(HostCall::kClose, errno);
+  }
+  return FileFault::kNone;
+}
+
+void PosixEnv::EndProcess(int status) { std::exit(status); }
+
+}  // namespace qvd4ren

@@ -1,0 +1,52 @@
+#include "output/run_error.h"
+
+#include <string>
+
+namespace qvd4ren {
+
+std::string_view ErrorMessage(int number) {
+  switch (number) {
+    case kOverflow: return "Overflow";
+    case kOutOfMemory: return "Out of memory";
+    case kOutOfStringSpace: return "Out of string space";
+    case kDeviceFault: return "Device fault";
+    case kBadFileNameOrNumber: return "Bad file name or number";
+    case kFileAlreadyOpen: return "File already open";
+    case kDeviceIoError: return "Device I/O error";
+    case kDiskFull: return "Disk full";
+    case kTooManyFiles: return "Too many files";
+    case kDeviceUnavailable: return "Device unavailable";
+    case kPermissionDenied: return "Permission denied";
+    case kDiskNotReady: return "Disk not ready";
+    case kDiskMediaError: return "Disk-media error";
+    case kPathFileAccessError: return "Path/File access error";
+    case kPathNotFound: return "Path not found";
+    default: return "Unprintable error";
+  }
+}
+
+FailureLocation LocationOf(const std::source_location& where) {
+  // The file's base name, so that a build gives the same numbers wherever
+  // its tree lies.
+  std::string_view file = where.file_name();
+  if (auto slash = file.find_last_of('/'); slash != std::string_view::npos) {
+    file.remove_prefix(slash + 1);
+  }
+  std::uint32_t hash = 2166136261U;  // FNV-1a
+  for (char c : file) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
+  }
+  return {static_cast<std::uint16_t>((hash >> 16U) ^ hash),
+          static_cast<std::uint16_t>(where.line())};
+}
+
+RunError::RunError(int number, FailureLocation location)
+    : std::runtime_error(std::string(ErrorMessage(number))),
+      number_(number),
+      location_(location) {}
+
+void Raise(int number, const std::source_location& where) {
+  throw RunError(number, LocationOf(where));
+}
+
+}  // namespace qvd4ren

@@ -1,0 +1,59 @@
+#ifndef QVD4REN_OUTPUT_RUN_ERROR_H_
+#define QVD4REN_OUTPUT_RUN_ERROR_H_
+
+#include <cstdint>
+#include <source_location>
+#include <stdexcept>
+#include <string_view>
+
+namespace qvd4ren {
+
+// Run error numbers. Each has a fixed message (see ErrorMessage).
+inline constexpr int kOverflow = 6;
+inline constexpr int kOutOfMemory = 7;
+inline constexpr int kOutOfStringSpace = 14;
+inline constexpr int kDeviceFault = 25;
+inline constexpr int kBadFileNameOrNumber = 52;
+inline constexpr int kFileAlreadyOpen = 55;
+inline constexpr int kDeviceIoError = 57;
+inline constexpr int kDiskFull = 61;
+inline constexpr int kTooManyFiles = 67;
+inline constexpr int kDeviceUnavailable = 68;
+inline constexpr int kPermissionDenied = 70;
+inline constexpr int kDiskNotReady = 71;
+inline constexpr int kDiskMediaError = 72;
+inline constexpr int kPathFileAccessError = 75;
+inline constexpr int kPathNotFound = 76;
+
+// The message of a run error number; "Unprintable error" for a number that
+// has none.
+std::string_view ErrorMessage(int number);
+
+// Where a failing operation was called: two numbers that name one call site
+// of one build, shown in the fatal report.
+struct FailureLocation {
+  std::uint16_t unit;    // the source file
+  std::uint16_t offset;  // the line in it
+};
+
+FailureLocation LocationOf(const std::source_location& where);
+
+// A failed operation. Nothing catches it but the end of the run, which
+// reports it and closes the files.
+class RunError : public std::runtime_error {
+ public:
+  RunError(int number, FailureLocation location);
+
+  int number() const { return number_; }
+  FailureLocation location() const { return location_; }
+
+ private:
+  int number_;
+  FailureLocation location_;
+};
+
+[[noreturn]] void Raise(int number, const std::source_location& where);
+
+}  // namespace qvd4ren
+
+#endif  // QVD4REN_OUTPUT_RUN_ERROR_H_

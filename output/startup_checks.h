@@ -1,0 +1,24 @@
+#ifndef QVD4REN_OUTPUT_STARTUP_CHECKS_H_
+#define QVD4REN_OUTPUT_STARTUP_CHECKS_H_
+
+#include <cstddef>
+
+#include "output/env.h"
+
+namespace qvd4ren {
+
+// What the checks found out for the rest of the run.
+struct StartupState {
+  bool interactive;  // standard input and output are both terminals
+};
+
+// Room for text values that a run must be able to take before it starts.
+inline constexpr std::size_t kTextRoom = 64 * 1024;
+
+// Returns when the run can start. Without room for text values, writes
+// "Out of memory" framed by CR LF on the console and ends with status 1.
+StartupState StartupChecks(Env& env);
+
+}  // namespace qvd4ren
+
+#endif  // QVD4REN_OUTPUT_STARTUP_CHECKS_H_
