@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <chrono>
 #include <cstdint>
 #include <limits>
@@ -9,6 +11,7 @@
 
 #include "calendar/date_today.h"
 #include "output/fake_env.h"
+#include "output/run_error.h"
 
 namespace qvd4ren {
 namespace {
@@ -17,6 +20,10 @@ struct DayNumberCase {
   const char* date;
   std::int32_t day_number;
 };
+
+void PrintTo(const DayNumberCase& c, std::ostream* os) {
+  *os << '"' << c.date << '"';
+}
 
 class Date2JulianTest : public ::testing::TestWithParam<DayNumberCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdint>
 #include <string>
 
@@ -15,6 +17,10 @@ struct FieldCase {
   std::string text;
   std::int16_t value;
 };
+
+void PrintTo(const FieldCase& c, std::ostream* os) {
+  *os << '"' << c.text << '"';
+}
 
 class FieldValueTest : public ::testing::TestWithParam<FieldCase> {};
 

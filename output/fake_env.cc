@@ -36,6 +36,18 @@ PathResult FakeEnv::FullPath(std::string_view name) {
   return {std::string(kDirectory) + std::string(name), FileFault::kNone};
 }
 
+void FakeEnv::Note(std::string_view what, const std::string& path,
+                   std::string_view detail) {
+  std::string entry(what);
+  entry += ' ';
+  entry += path.substr(path.find_last_of('/') + 1);
+  if (!detail.empty()) {
+    entry += ' ';
+    entry += detail;
+  }
+  history.push_back(entry);
+}
+
 OpenResult FakeEnv::NewHandle(const std::string& path) {
   const FileHandle handle = next_handle_++;
   handles_[handle] = {path, 0};
@@ -49,6 +61,7 @@ OpenResult FakeEnv::OpenExisting(const std::string& path) {
   if (!files.contains(path)) {
     return {-1, FileFault::kNotFound};
   }
+  Note("open", path);
   return NewHandle(path);
 }
 
@@ -57,6 +70,7 @@ OpenResult FakeEnv::Create(const std::string& path) {
     return {-1, fault};
   }
   files[path];
+  Note("create", path);
   return NewHandle(path);
 }
 
@@ -67,6 +81,7 @@ FileFault FakeEnv::Truncate(FileHandle handle) {
     return fault;
   }
   files[open.path].clear();
+  Note("truncate", open.path);
   return FileFault::kNone;
 }
 
@@ -86,12 +101,14 @@ WriteResult FakeEnv::Write(FileHandle handle, std::string_view bytes) {
   content.replace(open.position, taken, bytes.substr(0, taken));
   open.position += taken;
   writes.push_back({open.path, taken});
+  Note("write", open.path, std::to_string(taken));
   return {taken, FileFault::kNone};
 }
 
 FileFault FakeEnv::Close(FileHandle handle) {
   const std::string path = handles_.at(handle).path;
   handles_.erase(handle);
+  Note("close", path);
   return Take(close_fault, path);
 }
 

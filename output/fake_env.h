@@ -38,6 +38,9 @@ class FakeEnv : public Env {
     std::size_t size;
   };
   std::vector<Piece> writes;
+  // Every file operation in order: "create WELCOME.ANS", "write WELCOME.ANS
+  // 512", "close WELCOME.ANS", with the file's name only.
+  std::vector<std::string> history;
 
   // Faults to inject, by full path. A fault is reported once and then
   // cleared, except `room`, which stays.
@@ -70,6 +73,8 @@ class FakeEnv : public Env {
     std::size_t position = 0;
   };
   OpenResult NewHandle(const std::string& path);
+  void Note(std::string_view what, const std::string& path,
+            std::string_view detail = "");
 
   std::map<FileHandle, Handle> handles_;
   FileHandle next_handle_ = 3;

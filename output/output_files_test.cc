@@ -2,6 +2,8 @@
 // leaves behind.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cctype>
 #include <functional>
 #include <string>
@@ -149,6 +151,8 @@ struct FailureCase {
   std::string content;  // of WELCOME.ANS afterwards
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 void OpenAns(LineWriter& writer) { writer.OpenOutput("welcome.ans", 1); }
 
 std::function<void(LineWriter&)> WriteThenClose(std::size_t bytes) {
@@ -249,9 +253,9 @@ TEST_P(FailureTableTest, RaisesItsErrorAndLeavesTheFileAsItShould) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FailureTableTest, ::testing::ValuesIn(kFailures),
-    [](const ::testing::TestParamInfo<FailureCase>& info) {
+    [](const ::testing::TestParamInfo<FailureCase>& param_info) {
       std::string name;
-      for (const char* p = info.param.name; *p != '\0'; ++p) {
+      for (const char* p = param_info.param.name; *p != '\0'; ++p) {
         if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
       }
       return name;
@@ -263,9 +267,11 @@ TEST(OutputFiles, AFailedWriteOutIsNotWrittenAgain) {
   LineWriter writer(env);
   OpenAns(writer);
   EXPECT_EQ(ErrorOf([&] { Fill(writer, 1, 600); }), kDeviceIoError);
+  writer.SelectChannel(1);
+  writer.WriteText("tail");
   writer.CloseChannel(1);
-  // The first 512 were lost with the failure; the other 88 arrive.
-  EXPECT_EQ(env.files[kAns], std::string(88, 'x'));
+  // The 512 bytes of the failed write-out are gone, not written again.
+  EXPECT_EQ(env.files[kAns], "tail");
 }
 
 TEST(OutputFiles, MessagesOfTheFileErrors) {

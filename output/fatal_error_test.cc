@@ -1,0 +1,126 @@
+#include "output/fatal_error.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+
+#include "output/fake_env.h"
+#include "output/run.h"
+
+namespace qvd4ren {
+namespace {
+
+constexpr const char* kAns = "/board/WELCOME.ANS";
+constexpr const char* kMsg = "/board/WELCOME.MSG";
+
+int ExitStatusOf(FakeEnv& env, RunBody body) {
+  try {
+    Run(env, body);
+  } catch (const ExitCalled& exit) {
+    return exit.status;
+  }
+  ADD_FAILURE() << "Run returned";
+  return -1;
+}
+
+TEST(FatalReport, NamesTheErrorTheModuleAndTheLocation) {
+  EXPECT_EQ(FatalReport(RunError(kDiskFull, {0x1234, 0x00AB})),
+            "\r\nDisk full in module QVD4REN  at address 1234:00AB\r\n");
+  EXPECT_EQ(FatalReport(RunError(kPathFileAccessError, {0xFFFF, 0})),
+            "\r\nPath/File access error in module QVD4REN  at address "
+            "FFFF:0000\r\n");
+  EXPECT_EQ(FatalReport(RunError(99, {0xBEEF, 0x0C0D})),
+            "\r\nUnprintable error in module QVD4REN  at address "
+            "BEEF:0C0D\r\n");
+}
+
+TEST(FailureLocation, IsTheSameForOneCallSiteAndDiffersBetweenLines) {
+  auto here = [](Where where = Where::current()) { return LocationOf(where); };
+  FailureLocation first[2];
+  for (FailureLocation& location : first) location = here();
+  const FailureLocation second = here();
+  EXPECT_EQ(first[0].unit, first[1].unit);
+  EXPECT_EQ(first[0].offset, first[1].offset);
+  EXPECT_EQ(first[0].unit, second.unit);
+  EXPECT_NE(first[0].offset, second.offset);
+}
+
+TEST(FatalError, ReportsThenClosesKeepingTheCutLine) {
+  FakeEnv env;
+  const int status = ExitStatusOf(env, [](LineWriter& out) {
+    out.OpenOutput("welcome.ans", 1);
+    out.SelectChannel(1);
+    out.WriteText("half a li");
+    Raise(kDeviceIoError, Where::current());
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(env.files[kAns], "half a li");
+  EXPECT_TRUE(env.console.starts_with("\r\nDevice I/O error in module "));
+  EXPECT_EQ(env.keystrokes_waited, 0);
+}
+
+TEST(FatalError, PromptsForAKeyOnlyOnAnInteractiveConsole) {
+  for (bool interactive : {false, true}) {
+    FakeEnv env;
+    env.interactive = interactive;
+    EXPECT_EQ(ExitStatusOf(env,
+                           [](LineWriter&) { Raise(kOverflow, Where::current()); }),
+              1);
+    const std::string prompt = "\r\nHit any key to return to system\r\n";
+    EXPECT_EQ(env.console.ends_with(prompt), interactive);
+    EXPECT_EQ(env.keystrokes_waited, interactive ? 1 : 0);
+  }
+}
+
+TEST(FatalError, AFailureWhileClosingGetsItsOwnReportAndOnePrompt) {
+  FakeEnv env;
+  env.interactive = true;
+  env.room = 0;  // both files meet a full disk at close
+  const int status = ExitStatusOf(env, [](LineWriter& out) {
+    out.OpenOutput("welcome.ans", 1);
+    out.OpenOutput("welcome.msg", 2);
+    for (int channel : {1, 2}) {
+      out.SelectChannel(channel);
+      out.WriteText("text");
+      out.EndLine();
+    }
+    Raise(kPathNotFound, Where::current());
+  });
+  EXPECT_EQ(status, 1);
+  const std::string& console = env.console;
+  const auto first = console.find("\r\nPath not found in module QVD4REN ");
+  const auto second = console.find("\r\nDisk full in module", first);
+  const auto third = console.find("\r\nDisk full in module", second + 1);
+  const auto prompt = console.find("\r\nHit any key to return to system\r\n");
+  EXPECT_NE(first, std::string::npos);
+  EXPECT_NE(third, std::string::npos);
+  EXPECT_LT(first, second);
+  EXPECT_LT(third, prompt);
+  EXPECT_EQ(console.find("Hit any key", prompt + 3), std::string::npos);
+  EXPECT_EQ(env.keystrokes_waited, 1);
+  EXPECT_EQ(env.open_handles(), 0U);
+}
+
+TEST(Run, ANormalEndClosesTheFilesWithStatusZero) {
+  FakeEnv env;
+  EXPECT_EQ(ExitStatusOf(env,
+                         [](LineWriter& out) {
+                           out.OpenOutput("welcome.msg", 2);
+                           out.SelectChannel(2);
+                           out.WriteText("done");
+                           out.EndLine();
+                         }),
+            0);
+  EXPECT_EQ(env.files[kMsg], "done\r\n");
+  EXPECT_EQ(env.console, "");
+}
+
+TEST(Run, RunningOutOfMemoryIsOutOfStringSpace) {
+  FakeEnv env;
+  EXPECT_EQ(ExitStatusOf(env, [](LineWriter&) { throw std::bad_alloc(); }), 1);
+  EXPECT_TRUE(env.console.starts_with("\r\nOut of string space in module"));
+}
+
+}  // namespace
+}  // namespace qvd4ren

@@ -1,0 +1,198 @@
+#include "tests/binary_run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+namespace qvd4ren::testing {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::string pattern = (fs::temp_directory_path() / "qvd4ren-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("mkdtemp failed");
+  }
+  path_ = pattern;
+  // Open to the unprivileged user of the permission tests.
+  fs::permissions(path_, fs::perms::all);
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  fs::permissions(path_, fs::perms::all, ignored);
+  fs::remove_all(path_, ignored);
+}
+
+std::string TempDir::operator/(const std::string& name) const {
+  return path_ + "/" + name;
+}
+
+std::string TempDir::Read(const std::string& name) const {
+  std::ifstream in(*this / name, std::ios::binary);
+  if (!in) return "<missing>";
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void TempDir::Write(const std::string& name, const std::string& bytes) const {
+  std::ofstream(*this / name, std::ios::binary) << bytes;
+}
+
+bool TempDir::Exists(const std::string& name) const {
+  return fs::exists(fs::symlink_status(*this / name));
+}
+
+bool RunningAsRoot() { return geteuid() == 0; }
+
+namespace {
+
+// A copy of the tool that any user can run, wherever the build tree lies.
+const std::string& SharedToolCopy() {
+  static const std::string copy = [] {
+    static TempDir home;
+    const std::string path = home / "qvd4ren";
+    fs::copy_file(QVD4REN_BINARY, path);
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+    return path;
+  }();
+  return copy;
+}
+
+}  // namespace
+
+std::vector<std::string> ToolCommand(const RunOptions& options) {
+  std::vector<std::string> command;
+  if (options.unprivileged && RunningAsRoot()) {
+    command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  }
+  command.insert(command.end(), {"faketime", options.date});
+  if (options.descriptor_limit > 0) {
+    const std::string limit = std::to_string(options.descriptor_limit);
+    command.insert(command.end(), {"prlimit", "--nofile=" + limit + ":" + limit});
+  }
+  command.push_back(SharedToolCopy());
+  return command;
+}
+
+namespace {
+
+[[noreturn]] void ExecTool(const TempDir& dir,
+                           const std::vector<std::string>& command) {
+  close_range(3, ~0U, 0);
+  if (chdir(dir.path().c_str()) != 0) _exit(126);
+  std::vector<char*> argv;
+  for (const std::string& arg : command) {
+    argv.push_back(const_cast<char*>(arg.c_str()));  // NOLINT: execvp's type
+  }
+  argv.push_back(nullptr);
+  execvp(argv[0], argv.data());
+  _exit(127);
+}
+
+int StatusOf(pid_t child) {
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Reads what is there within `timeout`; false at the end of the output.
+bool ReadSome(int fd, std::string& into, std::chrono::milliseconds timeout) {
+  pollfd ready{fd, POLLIN, 0};
+  if (poll(&ready, 1, static_cast<int>(timeout.count())) <= 0) return true;
+  char buffer[4096];
+  const ssize_t n = read(fd, buffer, sizeof buffer);
+  if (n <= 0) return false;
+  into.append(buffer, static_cast<std::size_t>(n));
+  return true;
+}
+
+bool Echoes(int terminal) {
+  termios settings{};
+  return tcgetattr(terminal, &settings) == 0 && (settings.c_lflag & ECHO) != 0;
+}
+
+}  // namespace
+
+TerminalRun RunToolOnTerminal(const TempDir& dir, char key,
+                              const RunOptions& options) {
+  using namespace std::chrono_literals;
+  const std::vector<std::string> command = ToolCommand(options);
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    throw std::runtime_error("no pseudo-terminal");
+  }
+  // Raw output, so that the bytes read are the bytes the tool wrote.
+  termios settings{};
+  tcgetattr(master, &settings);
+  settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  tcsetattr(master, TCSANOW, &settings);
+  const std::string terminal = ptsname(master);
+  const pid_t child = fork();
+  if (child == 0) {
+    setsid();
+    const int slave = open(terminal.c_str(), O_RDWR);  // the new controller
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) dup2(slave, fd);
+    ExecTool(dir, command);
+  }
+  TerminalRun run{"", false, "", false, -1};
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  const std::string prompt = "Hit any key to return to system";
+  bool open = true;
+  while (open && run.before_key.find(prompt) == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    open = ReadSome(master, run.before_key, 100ms);
+  }
+  // The prompt reads its key with echo off; wait for that, then a little.
+  while (open && Echoes(master) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+  }
+  std::this_thread::sleep_for(300ms);
+  run.waited_for_key =
+      open && !Echoes(master) && waitpid(child, nullptr, WNOHANG) == 0;
+  (void)write(master, &key, 1);
+  while (open && std::chrono::steady_clock::now() < deadline) {
+    open = ReadSome(master, run.after_key, 100ms);
+  }
+  run.status = StatusOf(child);
+  run.echo_restored = Echoes(master);
+  close(master);
+  return run;
+}
+
+RunResult RunTool(const TempDir& dir, const RunOptions& options) {
+  const std::vector<std::string> command = ToolCommand(options);
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+  const pid_t child = fork();
+  if (child == 0) {
+    const int null = open("/dev/null", O_RDONLY);
+    dup2(null, STDIN_FILENO);
+    dup2(pipe_fds[1], STDOUT_FILENO);
+    ExecTool(dir, command);
+  }
+  close(pipe_fds[1]);
+  RunResult result{"", -1};
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) {
+    result.output.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(pipe_fds[0]);
+  result.status = StatusOf(child);
+  return result;
+}
+
+}  // namespace qvd4ren::testing

@@ -1,0 +1,67 @@
+#ifndef QVD4REN_TESTS_BINARY_RUN_H_
+#define QVD4REN_TESTS_BINARY_RUN_H_
+
+#include <string>
+#include <vector>
+
+namespace qvd4ren::testing {
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it at the end of the test.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const;
+
+  // The bytes of a file in it; "<missing>" if there is none.
+  std::string Read(const std::string& name) const;
+  void Write(const std::string& name, const std::string& bytes) const;
+  bool Exists(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+struct RunOptions {
+  std::string date = "1994-06-04 12:00:00";  // for faketime
+  bool unprivileged = false;  // as nobody, when the tests run as root
+  int descriptor_limit = 0;   // 0: unchanged
+};
+
+struct RunResult {
+  std::string output;  // everything on standard output
+  int status;          // the exit status; 128 + N after signal N
+};
+
+// The argument list that runs the tool under faketime with `options`.
+std::vector<std::string> ToolCommand(const RunOptions& options);
+
+// Runs the tool in `dir`, standard input from /dev/null.
+RunResult RunTool(const TempDir& dir, const RunOptions& options = {});
+
+// A run on a terminal of its own that ends in the key prompt.
+struct TerminalRun {
+  std::string before_key;  // all output up to the moment the key was typed
+  bool waited_for_key;     // still running, reading without echo, then
+  std::string after_key;   // output from the key to the end
+  bool echo_restored;      // the terminal echoes again afterwards
+  int status;
+};
+
+// Runs the tool in `dir` on a new pseudo-terminal, and types `key` once it
+// waits in the key prompt.
+TerminalRun RunToolOnTerminal(const TempDir& dir, char key,
+                              const RunOptions& options = {});
+
+// True when the tests run as root, so that permissions must be tested as
+// another user.
+bool RunningAsRoot();
+
+}  // namespace qvd4ren::testing
+
+#endif  // QVD4REN_TESTS_BINARY_RUN_H_

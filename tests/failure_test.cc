@@ -1,0 +1,131 @@
+// The real binary meeting file system failures: the report, what the files
+// hold afterwards, the key prompt and the exit status.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "tests/binary_run.h"
+#include "tests/expected_text.h"
+
+namespace qvd4ren::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The banner, then one report of `message` with a location.
+void ExpectReport(const std::string& output, const std::string& message) {
+  const std::string banner = ConsoleBanner();
+  ASSERT_TRUE(output.starts_with(banner)) << output;
+  const std::regex report("\r\n" + message +
+                          " in module QVD4REN  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
+  EXPECT_TRUE(std::regex_match(output.substr(banner.size()), report))
+      << output.substr(banner.size());
+}
+
+TEST(Failure, AnsiFileIsADirectory) {
+  TempDir dir;
+  fs::create_directory(dir / "WELCOME.ANS");
+  const RunResult run = RunTool(dir);
+  ExpectReport(run.output, "Path/File access error");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_FALSE(dir.Exists("WELCOME.MSG"));
+}
+
+TEST(Failure, PlainFileIsADirectoryAndTheAnsiFileIsLeftEmpty) {
+  TempDir dir;
+  dir.Write("WELCOME.ANS", "the screen of yesterday");
+  fs::create_directory(dir / "WELCOME.MSG");
+  const RunResult run = RunTool(dir);
+  ExpectReport(run.output, "Path/File access error");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(dir.Read("WELCOME.ANS"), "");
+}
+
+TEST(Failure, AFullDiskIsReportedOnce) {
+  TempDir dir;
+  fs::create_symlink("/dev/full", dir / "WELCOME.ANS");
+  const RunResult run = RunTool(dir);
+  ExpectReport(run.output, "Disk full");
+  EXPECT_EQ(run.status, 1);
+  // Closed at the end of the failed run, with nothing yet handed to it.
+  EXPECT_EQ(dir.Read("WELCOME.MSG"), "");
+}
+
+TEST(Failure, NoDescriptorLeftForTheSecondFile) {
+  // The smallest limit under which the first file can be opened leaves no
+  // room for the second.
+  for (int limit = 3; limit <= 16; ++limit) {
+    TempDir dir;
+    const RunResult run = RunTool(dir, {.descriptor_limit = limit});
+    if (!dir.Exists("WELCOME.ANS")) continue;
+    ExpectReport(run.output, "Too many files");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(dir.Read("WELCOME.ANS"), "");
+    EXPECT_FALSE(dir.Exists("WELCOME.MSG"));
+    return;
+  }
+  FAIL() << "no limit let the first file open";
+}
+
+TEST(Failure, AReadOnlyAnsiFileIsLeftAlone) {
+  TempDir dir;
+  dir.Write("WELCOME.ANS", "read-only screen");
+  fs::permissions(dir / "WELCOME.ANS", fs::perms::owner_read |
+                                           fs::perms::group_read |
+                                           fs::perms::others_read);
+  const RunResult run = RunTool(dir, {.unprivileged = true});
+  ExpectReport(run.output, "Path/File access error");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(dir.Read("WELCOME.ANS"), "read-only screen");
+  EXPECT_FALSE(dir.Exists("WELCOME.MSG"));
+}
+
+TEST(Failure, AnUnwritableDirectory) {
+  TempDir dir;
+  fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read |
+                                  fs::perms::others_exec);
+  const RunResult run = RunTool(dir, {.unprivileged = true});
+  ExpectReport(run.output, "Path/File access error");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_FALSE(dir.Exists("WELCOME.ANS"));
+}
+
+TEST(Failure, NoPromptWhenInputIsNotATerminal) {
+  TempDir dir;
+  fs::create_directory(dir / "WELCOME.ANS");
+  const RunResult run = RunTool(dir);
+  EXPECT_EQ(run.output.find("Hit any key"), std::string::npos);
+  EXPECT_EQ(run.status, 1);
+}
+
+TEST(KeyPrompt, WaitsForOneKeyThatIsNotEchoed) {
+  for (char key : {'x', '\x03'}) {  // Ctrl-C is just a key
+    TempDir dir;
+    fs::create_directory(dir / "WELCOME.ANS");
+    const TerminalRun run = RunToolOnTerminal(dir, key);
+    EXPECT_TRUE(run.before_key.ends_with(
+        "\r\nHit any key to return to system"))
+        << run.before_key;
+    EXPECT_NE(run.before_key.find("\r\nPath/File access error in module"),
+              std::string::npos);
+    EXPECT_TRUE(run.waited_for_key);
+    EXPECT_EQ(run.after_key, "\r\n");
+    EXPECT_TRUE(run.echo_restored);
+    EXPECT_EQ(run.status, 1);
+  }
+}
+
+TEST(KeyPrompt, NotShownAfterANormalRun) {
+  TempDir dir;
+  const TerminalRun run = RunToolOnTerminal(dir, 'x');
+  EXPECT_EQ(run.before_key.find("Hit any key"), std::string::npos);
+  EXPECT_FALSE(run.waited_for_key);
+  EXPECT_EQ(run.status, 0);
+}
+
+}  // namespace
+}  // namespace qvd4ren::testing

@@ -1,0 +1,103 @@
+// The real binary on dates outside the counted term.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <string>
+
+#include "tests/binary_run.h"
+#include "tests/expected_text.h"
+
+namespace qvd4ren::testing {
+namespace {
+
+std::string DateWrong(const std::string& shown) {
+  return Lines({"DOS Detected this date when QVD for Renegade ran: " + shown,
+                "Please inform Sysop that the BBS date is wrong.",
+                "This notice from Quenlor Vask Dembrey for Renegade by Harlo "
+                "Penwik."});
+}
+
+// VOSTREL, a row of seven letter cells joined by one space.
+std::string VostrelRow(int row) {
+  static const char* const kCells[4][7] = {
+      {"##   ##", ",#####,", ",#####,", "#######", "######,", ",######", "##     "},
+      {"##   ##", "##   ##", "##,,,, ", "  (#)  ", "##   ##", "##,,,, ", "##     "},
+      {"##, ,##", "##   ##", " ````##", "  (#)  ", "###### ", "##```` ", "##     "},
+      {" `###` ", "`#####`", "`#####`", "  (#)  ", "##  `##", "`######", "#######"},
+  };
+  std::string picture;
+  for (const char* cell : kCells[row]) {
+    if (!picture.empty()) picture += ' ';
+    picture += cell;
+  }
+  return Blocks(picture);
+}
+
+std::string TermEndedAnsi(const std::string& shown) {
+  return Lines({
+      std::string(55, ' '),
+      VostrelRow(0),
+      VostrelRow(1),
+      VostrelRow(2),
+      VostrelRow(3),
+      std::string(55, ' '),
+      Blocks(",#####, ######, (##) ,#####, (##) ,#####,"),
+      Blocks("##      ##   ##  ##  ##,,,,   ##  ##,,,, "),
+      Blocks("##      ######   ##   ````##  ##   ````##"),
+      Blocks("`#####` ##  `## (##) `#####` (##) `#####`"),
+      std::string(41, ' '),
+      Blocks(",#####, ##   ## ,###### ######,      ,####,"),
+      Blocks("##   ## ##   ## ##,,,,  ##   ##      ` ,,#`"),
+      Blocks("##   ## ##, ,## ##````  ######         ``  "),
+      Blocks("`#####`  `###`  `###### ##  `##        ##  "),
+      std::string(43, ' '),
+      "DOS Reported this date for Quenlor Vask Dembrey: " + shown,
+      "Screen via Quenlor Vask Dembrey for Renegade by Harlo Penwik",
+  });
+}
+
+std::string TermEndedPlain(const std::string& shown) {
+  return Lines({std::string(29, ' '), "*** Vostrel Crisis Over ? ***",
+                std::string(29, ' '),
+                "DOS Reported this date for Quenlor Vask Dembrey: " + shown,
+                "Screen via Quenlor Vask Dembrey for Renegade by Harlo Penwik"});
+}
+
+struct NoticeDate {
+  const char* faketime;
+  const char* shown;
+  bool term_ended;
+};
+
+void PrintTo(const NoticeDate& d, std::ostream* os) { *os << d.shown; }
+
+class NoticeScreenTest : public ::testing::TestWithParam<NoticeDate> {};
+
+TEST_P(NoticeScreenTest, BothFilesHoldTheNoticeAndNothingElse) {
+  const NoticeDate& d = GetParam();
+  TempDir dir;
+  dir.Write("WELCOME.ANS", std::string(5000, '@'));
+  const RunResult run = RunTool(dir, {.date = d.faketime});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, ConsoleBanner());
+  if (d.term_ended) {
+    EXPECT_EQ(dir.Read("WELCOME.ANS"), TermEndedAnsi(d.shown));
+    EXPECT_EQ(dir.Read("WELCOME.MSG"), TermEndedPlain(d.shown));
+  } else {
+    EXPECT_EQ(dir.Read("WELCOME.ANS"), DateWrong(d.shown));
+    EXPECT_EQ(dir.Read("WELCOME.MSG"), DateWrong(d.shown));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, NoticeScreenTest,
+    ::testing::Values(NoticeDate{"1980-01-01 00:00:00", "01-01-1980", false},
+                      NoticeDate{"1992-12-25 12:00:00", "12-25-1992", false},
+                      NoticeDate{"1993-01-19 23:59:59", "01-19-1993", false},
+                      NoticeDate{"1997-01-20 00:00:00", "01-20-1997", true},
+                      NoticeDate{"2001-06-04 12:00:00", "06-04-2001", true},
+                      NoticeDate{"2099-12-31 12:00:00", "12-31-2099", true}));
+
+}  // namespace
+}  // namespace qvd4ren::testing
