@@ -2,7 +2,7 @@
 #define QVD4REN_CALENDAR_DATE2JULIAN_H_
 
 #include <cstdint>
-#include <source_location>
+#include "output/where.h"
 #include <string_view>
 
 #include "output/line_writer.h"

@@ -97,7 +97,7 @@ double RoundHalfEven(double x) {
 }  // namespace
 
 std::int16_t ReadFieldValue(std::string_view field,
-                            const std::source_location& where) {
+                            const Where& where) {
   const Number number = Scan(field);
   if (!number.has_digit) {
     return 0;

@@ -2,7 +2,7 @@
 #define QVD4REN_CALENDAR_FIELD_VALUE_H_
 
 #include <cstdint>
-#include <source_location>
+#include "output/where.h"
 #include <string_view>
 
 namespace qvd4ren {
@@ -14,7 +14,7 @@ namespace qvd4ren {
 // Raises 6 (Overflow) beyond the double range or outside 16 bits.
 std::int16_t ReadFieldValue(
     std::string_view field,
-    const std::source_location& where = std::source_location::current());
+    const Where& where = Where::current());
 
 }  // namespace qvd4ren
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <source_location>
+#include "output/where.h"
 #include <string_view>
 
 #include "output/env.h"
@@ -13,7 +13,6 @@
 
 namespace qvd4ren {
 
-using Where = std::source_location;
 
 // Writes lines of items to the console (channel 0) and to output files
 // (channels 1 to 255). Every failure raises a RunError located at the

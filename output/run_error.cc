@@ -25,7 +25,7 @@ std::string_view ErrorMessage(int number) {
   }
 }
 
-FailureLocation LocationOf(const std::source_location& where) {
+FailureLocation LocationOf(const Where& where) {
   // The file's base name, so that a build gives the same numbers wherever
   // its tree lies.
   std::string_view file = where.file_name();
@@ -45,7 +45,7 @@ RunError::RunError(int number, FailureLocation location)
       number_(number),
       location_(location) {}
 
-void Raise(int number, const std::source_location& where) {
+void Raise(int number, const Where& where) {
   throw RunError(number, LocationOf(where));
 }
 

@@ -2,7 +2,7 @@
 #define QVD4REN_OUTPUT_RUN_ERROR_H_
 
 #include <cstdint>
-#include <source_location>
+#include "output/where.h"
 #include <stdexcept>
 #include <string_view>
 
@@ -36,7 +36,7 @@ struct FailureLocation {
   std::uint16_t offset;  // the line in it
 };
 
-FailureLocation LocationOf(const std::source_location& where);
+FailureLocation LocationOf(const Where& where);
 
 // A failed operation. Nothing catches it but the end of the run, which
 // reports it and closes the files.
@@ -52,7 +52,7 @@ class RunError : public std::runtime_error {
   FailureLocation location_;
 };
 
-[[noreturn]] void Raise(int number, const std::source_location& where);
+[[noreturn]] void Raise(int number, const Where& where);
 
 }  // namespace qvd4ren
 
