@@ -43,7 +43,8 @@ class SignalsCaught {
   std::array<struct sigaction, kEndingSignals.size()> saved_{};
 };
 
-// Puts the terminal into one-key mode and back.
+// Puts the terminal into one-key mode, dropping what was typed ahead, and
+// back.
 class RawTerminal {
  public:
   explicit RawTerminal(int fd) : fd_(fd) {
@@ -54,7 +55,7 @@ class RawTerminal {
       raw.c_iflag &= ~static_cast<tcflag_t>(IXON);
       raw.c_cc[VMIN] = 1;
       raw.c_cc[VTIME] = 0;
-      tcsetattr(fd_, TCSANOW, &raw);
+      tcsetattr(fd_, TCSAFLUSH, &raw);
     }
   }
   ~RawTerminal() {
@@ -80,7 +81,6 @@ void WaitForKeystrokeOn(int fd) {
     const timespec pause{0, 200'000'000};
     nanosleep(&pause, nullptr);
     const RawTerminal raw(fd);
-    tcflush(fd, TCIFLUSH);
     char key = 0;
     while (g_signal == 0 && read(fd, &key, 1) < 0 && errno == EINTR) {
     }

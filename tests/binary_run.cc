@@ -84,6 +84,10 @@ std::vector<std::string> ToolCommand(const RunOptions& options) {
     const std::string limit = std::to_string(options.descriptor_limit);
     command.insert(command.end(), {"prlimit", "--nofile=" + limit + ":" + limit});
   }
+  if (options.output == Output::kClosed) {
+    // Closed behind faketime, which needs standard output itself.
+    command.insert(command.end(), {"sh", "-c", "exec \"$0\" >&-"});
+  }
   command.push_back(SharedToolCopy());
   return command;
 }
@@ -177,6 +181,7 @@ RunResult RunTool(const TempDir& dir, const RunOptions& options) {
   const std::vector<std::string> command = ToolCommand(options);
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+  if (options.output == Output::kReaderGone) close(pipe_fds[0]);
   const pid_t child = fork();
   if (child == 0) {
     const int null = open("/dev/null", O_RDONLY);
@@ -186,11 +191,13 @@ RunResult RunTool(const TempDir& dir, const RunOptions& options) {
   }
   close(pipe_fds[1]);
   RunResult result{"", -1};
-  char buffer[4096];
-  for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) {
-    result.output.append(buffer, static_cast<std::size_t>(n));
+  if (options.output != Output::kReaderGone) {
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) {
+      result.output.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(pipe_fds[0]);
   }
-  close(pipe_fds[0]);
   result.status = StatusOf(child);
   return result;
 }

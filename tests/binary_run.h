@@ -27,10 +27,17 @@ class TempDir {
   std::string path_;
 };
 
+enum class Output {
+  kCaptured,   // read into RunResult::output
+  kClosed,     // standard output closed
+  kReaderGone  // a pipe whose reader has gone
+};
+
 struct RunOptions {
   std::string date = "1994-06-04 12:00:00";  // for faketime
   bool unprivileged = false;  // as nobody, when the tests run as root
   int descriptor_limit = 0;   // 0: unchanged
+  Output output = Output::kCaptured;
 };
 
 struct RunResult {

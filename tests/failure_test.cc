@@ -94,6 +94,21 @@ TEST(Failure, AnUnwritableDirectory) {
   EXPECT_FALSE(dir.Exists("WELCOME.ANS"));
 }
 
+TEST(Failure, ALostConsoleChangesNeitherTheFilesNorTheStatus) {
+  auto full_plain_file = [](const TempDir& dir) {
+    fs::create_symlink("/dev/full", dir / "WELCOME.MSG");
+  };
+  TempDir reference;
+  full_plain_file(reference);
+  ASSERT_EQ(RunTool(reference).status, 1);
+  for (Output output : {Output::kClosed, Output::kReaderGone}) {
+    TempDir dir;
+    full_plain_file(dir);
+    EXPECT_EQ(RunTool(dir, {.output = output}).status, 1);
+    EXPECT_EQ(dir.Read("WELCOME.ANS"), reference.Read("WELCOME.ANS"));
+  }
+}
+
 TEST(Failure, NoPromptWhenInputIsNotATerminal) {
   TempDir dir;
   fs::create_directory(dir / "WELCOME.ANS");

@@ -103,6 +103,17 @@ TEST(NormalScreen, ReplacesAnOlderLongerScreenCompletely) {
   EXPECT_EQ(dir.Read("WELCOME.MSG").find('@'), std::string::npos);
 }
 
+TEST(NormalScreen, ALostConsoleChangesNothing) {
+  TempDir reference;
+  ASSERT_EQ(RunTool(reference).status, 0);
+  for (Output output : {Output::kClosed, Output::kReaderGone}) {
+    TempDir dir;
+    EXPECT_EQ(RunTool(dir, {.output = output}).status, 0);
+    EXPECT_EQ(dir.Read("WELCOME.ANS"), reference.Read("WELCOME.ANS"));
+    EXPECT_EQ(dir.Read("WELCOME.MSG"), reference.Read("WELCOME.MSG"));
+  }
+}
+
 TEST(NormalScreen, FileNamesAreUpperCase) {
   TempDir dir;
   EXPECT_EQ(RunTool(dir).status, 0);
