@@ -2,8 +2,8 @@
 #define QVD4REN_CALENDAR_DATE2JULIAN_H_
 
 #include <cstdint>
-#include "output/where.h"
 #include <string_view>
+#include "output/where.h"
 
 #include "output/line_writer.h"
 

@@ -41,17 +41,18 @@ INSTANTIATE_TEST_SUITE_P(ReferenceDates, Date2JulianTest,
                                            DayNumberCase{"01-19-1993", 2449007},
                                            DayNumberCase{"05-26-1994", 2449499},
                                            DayNumberCase{"05-27-1994", 2449500},
-                                           DayNumberCase{"01-20-1997", 2450469}));
+                                           DayNumberCase{"01-20-1997",
+                                                         2450469}));
 
-INSTANTIATE_TEST_SUITE_P(
-    WorkedValues, Date2JulianTest,
-    ::testing::Values(DayNumberCase{"01-01-1583", 2299239},
-                      DayNumberCase{"01-01-1980", 2444240},
-                      DayNumberCase{"06-04-1994", 2449508},
-                      DayNumberCase{"01-01-2000", 2451545},
-                      DayNumberCase{"02-29-2000", 2451604},
-                      DayNumberCase{"12-31-2099", 2488069},
-                      DayNumberCase{"12-31-32767", 13689325}));
+INSTANTIATE_TEST_SUITE_P(WorkedValues, Date2JulianTest,
+                         ::testing::Values(DayNumberCase{"01-01-1583", 2299239},
+                                           DayNumberCase{"01-01-1980", 2444240},
+                                           DayNumberCase{"06-04-1994", 2449508},
+                                           DayNumberCase{"01-01-2000", 2451545},
+                                           DayNumberCase{"02-29-2000", 2451604},
+                                           DayNumberCase{"12-31-2099", 2488069},
+                                           DayNumberCase{"12-31-32767",
+                                                         13689325}));
 
 // Fields are not checked: the formula carries on.
 INSTANTIATE_TEST_SUITE_P(
@@ -119,8 +120,8 @@ TEST(Date2JulianYearFloor, WritesItsLineAndEndsTheRunNormally) {
 TEST(Date2JulianOverflow, AYearOutsideSixteenBitsRaisesSix) {
   FakeEnv env;
   LineWriter writer(env);
-  for (const char* date : {"06-04-32767.5", "06-04-99999", "06-04-1E999",
-                           "06-04--32769"}) {
+  for (const char* date :
+       {"06-04-32767.5", "06-04-99999", "06-04-1E999", "06-04--32769"}) {
     try {
       Date2Julian(date, writer);
       ADD_FAILURE() << date << " converted";

@@ -17,8 +17,7 @@ std::string_view Field(std::string_view date, std::size_t position,
 
 }  // namespace
 
-std::int16_t DateMonth(std::string_view date,
-                       const Where& where) {
+std::int16_t DateMonth(std::string_view date, const Where& where) {
   return ReadFieldValue(Field(date, 1, 2), where);
 }
 
@@ -26,8 +25,7 @@ std::int16_t DateDay(std::string_view date, const Where& where) {
   return ReadFieldValue(Field(date, 4, 2), where);
 }
 
-std::int16_t DateYear(std::string_view date,
-                      const Where& where) {
+std::int16_t DateYear(std::string_view date, const Where& where) {
   return ReadFieldValue(Field(date, 7, 32767), where);
 }
 

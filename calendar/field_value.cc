@@ -96,8 +96,7 @@ double RoundHalfEven(double x) {
 
 }  // namespace
 
-std::int16_t ReadFieldValue(std::string_view field,
-                            const Where& where) {
+std::int16_t ReadFieldValue(std::string_view field, const Where& where) {
   const Number number = Scan(field);
   if (!number.has_digit) {
     return 0;

@@ -2,8 +2,8 @@
 #define QVD4REN_CALENDAR_FIELD_VALUE_H_
 
 #include <cstdint>
-#include "output/where.h"
 #include <string_view>
+#include "output/where.h"
 
 namespace qvd4ren {
 
@@ -12,9 +12,8 @@ namespace qvd4ren {
 // optional E or D exponent, rounded to the nearest integer, ties to even.
 // Whatever cannot continue the number ends it; no digits read as 0.
 // Raises 6 (Overflow) beyond the double range or outside 16 bits.
-std::int16_t ReadFieldValue(
-    std::string_view field,
-    const Where& where = Where::current());
+std::int16_t ReadFieldValue(std::string_view field,
+                            const Where& where = Where::current());
 
 }  // namespace qvd4ren
 

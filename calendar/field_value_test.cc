@@ -32,7 +32,8 @@ TEST_P(FieldValueTest, Reads) {
 INSTANTIATE_TEST_SUITE_P(
     Digits, FieldValueTest,
     ::testing::Values(FieldCase{"06", 6}, FieldCase{"1994", 1994},
-                      FieldCase{"0", 0}, FieldCase{"00000000000000001994", 1994},
+                      FieldCase{"0", 0},
+                      FieldCase{"00000000000000001994", 1994},
                       FieldCase{"32767", 32767}, FieldCase{"-32768", -32768}));
 
 INSTANTIATE_TEST_SUITE_P(

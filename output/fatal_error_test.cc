@@ -64,8 +64,8 @@ TEST(FatalError, PromptsForAKeyOnlyOnAnInteractiveConsole) {
   for (bool interactive : {false, true}) {
     FakeEnv env;
     env.interactive = interactive;
-    EXPECT_EQ(ExitStatusOf(env,
-                           [](LineWriter&) { Raise(kOverflow, Where::current()); }),
+    EXPECT_EQ(ExitStatusOf(
+                  env, [](LineWriter&) { Raise(kOverflow, Where::current()); }),
               1);
     const std::string prompt = "\r\nHit any key to return to system\r\n";
     EXPECT_EQ(env.console.ends_with(prompt), interactive);

@@ -9,13 +9,20 @@ namespace {
 // Faults of the device or medium itself, whatever the operation.
 int DeviceErrorNumber(FileFault fault) {
   switch (fault) {
-    case FileFault::kWriteProtected: return kPermissionDenied;
-    case FileFault::kNotReady: return kDiskNotReady;
-    case FileFault::kBadMedium: return kDiskMediaError;
-    case FileFault::kWriteFault: return kDeviceFault;
-    case FileFault::kNoDevice: return kDeviceUnavailable;
-    case FileFault::kDeviceError: return kDeviceIoError;
-    default: return 0;
+    case FileFault::kWriteProtected:
+      return kPermissionDenied;
+    case FileFault::kNotReady:
+      return kDiskNotReady;
+    case FileFault::kBadMedium:
+      return kDiskMediaError;
+    case FileFault::kWriteFault:
+      return kDeviceFault;
+    case FileFault::kNoDevice:
+      return kDeviceUnavailable;
+    case FileFault::kDeviceError:
+      return kDeviceIoError;
+    default:
+      return 0;
   }
 }
 

@@ -5,14 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include "output/where.h"
 #include <string_view>
+#include "output/where.h"
 
 #include "output/env.h"
 #include "output/output_file.h"
 
 namespace qvd4ren {
-
 
 // Writes lines of items to the console (channel 0) and to output files
 // (channels 1 to 255). Every failure raises a RunError located at the

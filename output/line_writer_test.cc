@@ -38,12 +38,11 @@ TEST_F(LineWriterTest, NumbersHaveASignPositionAndOneTrailingSpace) {
     std::int32_t value;
     const char* form;
   };
-  for (const Case& c : {Case{0, " 0 "}, Case{501, " 501 "}, Case{-5, "-5 "},
-                        Case{1461, " 1461 "},
-                        Case{std::numeric_limits<std::int32_t>::max(),
-                             " 2147483647 "},
-                        Case{std::numeric_limits<std::int32_t>::min(),
-                             "-2147483648 "}}) {
+  for (const Case& c :
+       {Case{0, " 0 "}, Case{501, " 501 "}, Case{-5, "-5 "},
+        Case{1461, " 1461 "},
+        Case{std::numeric_limits<std::int32_t>::max(), " 2147483647 "},
+        Case{std::numeric_limits<std::int32_t>::min(), "-2147483648 "}}) {
     FakeEnv env;
     LineWriter writer(env);
     writer.WriteNumber(c.value);
@@ -81,8 +80,8 @@ TEST_F(LineWriterTest, ConsoleItemsThatDoNotFitStartANewLine) {
   writer_.EndLine();
   writer_.WriteText(std::string(100, 'e'));  // at column 0: whole
   writer_.WriteText("f");
-  EXPECT_EQ(env_.console, std::string(70, 'a') + std::string(10, 'b') +
-                              "\r\n" + std::string(20, 'c') + "\r\n" +
+  EXPECT_EQ(env_.console, std::string(70, 'a') + std::string(10, 'b') + "\r\n" +
+                              std::string(20, 'c') + "\r\n" +
                               std::string(70, 'd') + "\r\n 123456789 \r\n" +
                               std::string(100, 'e') + "\r\nf");
 }

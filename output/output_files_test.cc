@@ -73,9 +73,9 @@ TEST(OutputFiles, ReachTheSystemInPiecesOf512AndTheRestAtClose) {
     std::size_t bytes;
     std::vector<std::size_t> pieces;
   };
-  for (const Case& c : {Case{0, {}}, Case{1, {1}}, Case{512, {512}},
-                        Case{513, {512, 1}}, Case{1024, {512, 512}},
-                        Case{1025, {512, 512, 1}}}) {
+  for (const Case& c :
+       {Case{0, {}}, Case{1, {1}}, Case{512, {512}}, Case{513, {512, 1}},
+        Case{1024, {512, 512}}, Case{1025, {512, 512, 1}}}) {
     FakeEnv env;
     LineWriter writer(env);
     writer.OpenOutput("welcome.ans", 1);
@@ -184,8 +184,8 @@ const FailureCase kFailures[] = {
     {"no handle", OnOpen(FileFault::kNoHandles), OpenAns, 67, false, "old"},
     {"other open failure", OnOpen(FileFault::kOther), OpenAns, 67, false,
      "old"},
-    {"open: no directory", OnOpen(FileFault::kPathNotFound), OpenAns, 76,
-     false, "old"},
+    {"open: no directory", OnOpen(FileFault::kPathNotFound), OpenAns, 76, false,
+     "old"},
     {"open: write-protected", OnOpen(FileFault::kWriteProtected), OpenAns, 70,
      false, "old"},
     {"open: not ready", OnOpen(FileFault::kNotReady), OpenAns, 71, false,
@@ -216,9 +216,8 @@ const FailureCase kFailures[] = {
        Fill(writer, 1, 600);
      },
      57, true, ""},
-    {"medium full while adding",
-     [](FakeEnv& env) { env.room = 100; }, WriteThenClose(600), 61, false,
-     std::string(100, 'x')},
+    {"medium full while adding", [](FakeEnv& env) { env.room = 100; },
+     WriteThenClose(600), 61, false, std::string(100, 'x')},
     {"write refused at close",
      [](FakeEnv& env) { env.write_fault[kAns] = FileFault::kAccessDenied; },
      WriteThenClose(10), 75, false, ""},

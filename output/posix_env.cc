@@ -74,9 +74,8 @@ namespace {
 
 OpenResult OpenWith(const std::string& path, int flags, HostCall call) {
   // Without O_NONBLOCK a FIFO with no reader would hang the run.
-  const int fd = open(path.c_str(), flags | O_WRONLY | O_NONBLOCK | O_NOCTTY |
-                                        O_CLOEXEC,
-                      0666);
+  const int fd = open(
+      path.c_str(), flags | O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
     return {-1, FaultFromErrno(call, errno)};
   }
@@ -98,7 +97,7 @@ OpenResult PosixEnv::Create(const std::string& path) {
 }
 
 FileFault PosixEnv::Truncate(FileHandle handle) {
-  struct stat info{};
+  struct stat info {};
   if (fstat(handle, &info) == 0 && !S_ISREG(info.st_mode)) {
     return FileFault::kNone;  // a device or pipe has no old content
   }

@@ -24,6 +24,7 @@ class PosixEnv final : public Env {
   FileFault Truncate(FileHandle handle) override;
   WriteResult Write(FileHandle handle, std::string_view bytes) override;
   FileFault Close(FileHandle handle) override;
+
  protected:
   void EndProcess(int status) override;
 };

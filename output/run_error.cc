@@ -6,22 +6,38 @@ namespace qvd4ren {
 
 std::string_view ErrorMessage(int number) {
   switch (number) {
-    case kOverflow: return "Overflow";
-    case kOutOfMemory: return "Out of memory";
-    case kOutOfStringSpace: return "Out of string space";
-    case kDeviceFault: return "Device fault";
-    case kBadFileNameOrNumber: return "Bad file name or number";
-    case kFileAlreadyOpen: return "File already open";
-    case kDeviceIoError: return "Device I/O error";
-    case kDiskFull: return "Disk full";
-    case kTooManyFiles: return "Too many files";
-    case kDeviceUnavailable: return "Device unavailable";
-    case kPermissionDenied: return "Permission denied";
-    case kDiskNotReady: return "Disk not ready";
-    case kDiskMediaError: return "Disk-media error";
-    case kPathFileAccessError: return "Path/File access error";
-    case kPathNotFound: return "Path not found";
-    default: return "Unprintable error";
+    case kOverflow:
+      return "Overflow";
+    case kOutOfMemory:
+      return "Out of memory";
+    case kOutOfStringSpace:
+      return "Out of string space";
+    case kDeviceFault:
+      return "Device fault";
+    case kBadFileNameOrNumber:
+      return "Bad file name or number";
+    case kFileAlreadyOpen:
+      return "File already open";
+    case kDeviceIoError:
+      return "Device I/O error";
+    case kDiskFull:
+      return "Disk full";
+    case kTooManyFiles:
+      return "Too many files";
+    case kDeviceUnavailable:
+      return "Device unavailable";
+    case kPermissionDenied:
+      return "Permission denied";
+    case kDiskNotReady:
+      return "Disk not ready";
+    case kDiskMediaError:
+      return "Disk-media error";
+    case kPathFileAccessError:
+      return "Path/File access error";
+    case kPathNotFound:
+      return "Path not found";
+    default:
+      return "Unprintable error";
   }
 }
 

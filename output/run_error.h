@@ -2,9 +2,9 @@
 #define QVD4REN_OUTPUT_RUN_ERROR_H_
 
 #include <cstdint>
-#include "output/where.h"
 #include <stdexcept>
 #include <string_view>
+#include "output/where.h"
 
 namespace qvd4ren {
 

@@ -82,7 +82,8 @@ std::vector<std::string> ToolCommand(const RunOptions& options) {
   command.insert(command.end(), {"faketime", options.date});
   if (options.descriptor_limit > 0) {
     const std::string limit = std::to_string(options.descriptor_limit);
-    command.insert(command.end(), {"prlimit", "--nofile=" + limit + ":" + limit});
+    command.insert(command.end(),
+                   {"prlimit", "--nofile=" + limit + ":" + limit});
   }
   if (options.output == Output::kClosed) {
     // Closed behind faketime, which needs standard output itself.
@@ -161,7 +162,8 @@ TerminalRun RunToolOnTerminal(const TempDir& dir, char key,
     open = ReadSome(master, run.before_key, 100ms);
   }
   // The prompt reads its key with echo off; wait for that, then a little.
-  while (open && Echoes(master) && std::chrono::steady_clock::now() < deadline) {
+  while (open && Echoes(master) &&
+         std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(10ms);
   }
   std::this_thread::sleep_for(300ms);

@@ -44,12 +44,23 @@ inline std::string Blocks(const std::string& picture) {
   std::string bytes;
   for (char c : picture) {
     switch (c) {
-      case '#': bytes += '\xDB'; break;
-      case ',': bytes += '\xDC'; break;
-      case '`': bytes += '\xDF'; break;
-      case '(': bytes += '\xDE'; break;
-      case ')': bytes += '\xDD'; break;
-      default: bytes += c;
+      case '#':
+        bytes += '\xDB';
+        break;
+      case ',':
+        bytes += '\xDC';
+        break;
+      case '`':
+        bytes += '\xDF';
+        break;
+      case '(':
+        bytes += '\xDE';
+        break;
+      case ')':
+        bytes += '\xDD';
+        break;
+      default:
+        bytes += c;
     }
   }
   return bytes;

@@ -19,8 +19,9 @@ namespace fs = std::filesystem;
 void ExpectReport(const std::string& output, const std::string& message) {
   const std::string banner = ConsoleBanner();
   ASSERT_TRUE(output.starts_with(banner)) << output;
-  const std::regex report("\r\n" + message +
-                          " in module QVD4REN  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
+  const std::regex report(
+      "\r\n" + message +
+      " in module QVD4REN  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
   EXPECT_TRUE(std::regex_match(output.substr(banner.size()), report))
       << output.substr(banner.size());
 }
@@ -55,6 +56,10 @@ TEST(Failure, AFullDiskIsReportedOnce) {
 }
 
 TEST(Failure, NoDescriptorLeftForTheSecondFile) {
+  if (QVD4REN_SANITIZED) {
+    GTEST_SKIP() << "the sanitizer runtime needs more descriptors at start "
+                    "than the tool does at its second open";
+  }
   // The smallest limit under which the first file can be opened leaves no
   // room for the second.
   for (int limit = 3; limit <= 16; ++limit) {
@@ -86,7 +91,8 @@ TEST(Failure, AReadOnlyAnsiFileIsLeftAlone) {
 TEST(Failure, AnUnwritableDirectory) {
   TempDir dir;
   fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read |
-                                  fs::perms::group_exec | fs::perms::others_read |
+                                  fs::perms::group_exec |
+                                  fs::perms::others_read |
                                   fs::perms::others_exec);
   const RunResult run = RunTool(dir, {.unprivileged = true});
   ExpectReport(run.output, "Path/File access error");
@@ -122,8 +128,7 @@ TEST(KeyPrompt, WaitsForOneKeyThatIsNotEchoed) {
     TempDir dir;
     fs::create_directory(dir / "WELCOME.ANS");
     const TerminalRun run = RunToolOnTerminal(dir, key);
-    EXPECT_TRUE(run.before_key.ends_with(
-        "\r\nHit any key to return to system"))
+    EXPECT_TRUE(run.before_key.ends_with("\r\nHit any key to return to system"))
         << run.before_key;
     EXPECT_NE(run.before_key.find("\r\nPath/File access error in module"),
               std::string::npos);

@@ -35,7 +35,8 @@ std::vector<std::string> CounterLines(const NormalDate& d, bool ansi) {
           " of Quenlor Vask Dembrey.",
       colour("37") + k15 + "Day " + N(d.tax) +
           " of Tax Retroactivity ( Dead, Elite, Rich )",
-      colour("34") + k15 + N(d.left) + " days left in the Vostrel Administration.",
+      colour("34") + k15 + N(d.left) +
+          " days left in the Vostrel Administration.",
       colour("31") + k15 + "Day " + N(d.radio) + " of DXR radio.  Day " +
           N(d.television) + " of DXR television.",
   };
@@ -75,21 +76,20 @@ TEST_P(NormalScreenTest, BothFilesHoldTheCounters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dates, NormalScreenTest,
-    ::testing::Values(
-        NormalDate{"1993-01-20 00:00:01", "01-20-1993", 1, 20, 1461, 1634, 160,
-                   std::nullopt},
-        NormalDate{"1994-05-26 23:59:59", "05-26-1994", 492, 511, 970, 2125, 651,
-                   std::nullopt},
-        NormalDate{"1994-05-27 12:00:00", "05-27-1994", 493, 512, 969, 2126, 652,
-                   1},
-        NormalDate{"1994-06-04 12:00:00", "06-04-1994", 501, 520, 961, 2134, 660,
-                   9},
-        NormalDate{"1994-06-23 12:00:00", "06-23-1994", 520, 539, 942, 2153, 679,
-                   28},
-        NormalDate{"1994-06-24 12:00:00", "06-24-1994", 521, 540, 941, 2154, 680,
-                   29},
-        NormalDate{"1997-01-19 23:59:59", "01-19-1997", 1461, 1480, 1, 3094,
-                   1620, 969}));
+    ::testing::Values(NormalDate{"1993-01-20 00:00:01", "01-20-1993", 1, 20,
+                                 1461, 1634, 160, std::nullopt},
+                      NormalDate{"1994-05-26 23:59:59", "05-26-1994", 492, 511,
+                                 970, 2125, 651, std::nullopt},
+                      NormalDate{"1994-05-27 12:00:00", "05-27-1994", 493, 512,
+                                 969, 2126, 652, 1},
+                      NormalDate{"1994-06-04 12:00:00", "06-04-1994", 501, 520,
+                                 961, 2134, 660, 9},
+                      NormalDate{"1994-06-23 12:00:00", "06-23-1994", 520, 539,
+                                 942, 2153, 679, 28},
+                      NormalDate{"1994-06-24 12:00:00", "06-24-1994", 521, 540,
+                                 941, 2154, 680, 29},
+                      NormalDate{"1997-01-19 23:59:59", "01-19-1997", 1461,
+                                 1480, 1, 3094, 1620, 969}));
 
 TEST(NormalScreen, ReplacesAnOlderLongerScreenCompletely) {
   TempDir dir;
@@ -99,7 +99,8 @@ TEST(NormalScreen, ReplacesAnOlderLongerScreenCompletely) {
   const std::string ansi = dir.Read("WELCOME.ANS");
   EXPECT_EQ(ansi.find('@'), std::string::npos);
   EXPECT_TRUE(ansi.ends_with(
-      k15 + "Day 9 of wedded bliss for the new Mr. & Mrs. Pendlake.\x1B[0m\r\n"));
+      k15 +
+      "Day 9 of wedded bliss for the new Mr. & Mrs. Pendlake.\x1B[0m\r\n"));
   EXPECT_EQ(dir.Read("WELCOME.MSG").find('@'), std::string::npos);
 }
 

@@ -21,10 +21,14 @@ std::string DateWrong(const std::string& shown) {
 // VOSTREL, a row of seven letter cells joined by one space.
 std::string VostrelRow(int row) {
   static const char* const kCells[4][7] = {
-      {"##   ##", ",#####,", ",#####,", "#######", "######,", ",######", "##     "},
-      {"##   ##", "##   ##", "##,,,, ", "  (#)  ", "##   ##", "##,,,, ", "##     "},
-      {"##, ,##", "##   ##", " ````##", "  (#)  ", "###### ", "##```` ", "##     "},
-      {" `###` ", "`#####`", "`#####`", "  (#)  ", "##  `##", "`######", "#######"},
+      {"##   ##", ",#####,", ",#####,", "#######", "######,", ",######",
+       "##     "},
+      {"##   ##", "##   ##", "##,,,, ", "  (#)  ", "##   ##", "##,,,, ",
+       "##     "},
+      {"##, ,##", "##   ##", " ````##", "  (#)  ", "###### ", "##```` ",
+       "##     "},
+      {" `###` ", "`#####`", "`#####`", "  (#)  ", "##  `##", "`######",
+       "#######"},
   };
   std::string picture;
   for (const char* cell : kCells[row]) {
@@ -58,10 +62,11 @@ std::string TermEndedAnsi(const std::string& shown) {
 }
 
 std::string TermEndedPlain(const std::string& shown) {
-  return Lines({std::string(29, ' '), "*** Vostrel Crisis Over ? ***",
-                std::string(29, ' '),
-                "DOS Reported this date for Quenlor Vask Dembrey: " + shown,
-                "Screen via Quenlor Vask Dembrey for Renegade by Harlo Penwik"});
+  return Lines(
+      {std::string(29, ' '), "*** Vostrel Crisis Over ? ***",
+       std::string(29, ' '),
+       "DOS Reported this date for Quenlor Vask Dembrey: " + shown,
+       "Screen via Quenlor Vask Dembrey for Renegade by Harlo Penwik"});
 }
 
 struct NoticeDate {

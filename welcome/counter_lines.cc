@@ -21,7 +21,8 @@ std::int32_t DaysSince(LineWriter& out, std::string_view today,
 
 void WriteCounterLines(LineWriter& out, std::string_view today) {
   const std::int32_t tax = DaysSince(out, today, "12-31-1992");
-  constexpr std::string_view kTax = "of Tax Retroactivity ( Dead, Elite, Rich )";
+  constexpr std::string_view kTax =
+      "of Tax Retroactivity ( Dead, Elite, Rich )";
   WriteLine(out, kAnsiFile, kEscape, "[37m", kDay, tax, kTax);
   WriteLine(out, kPlainFile, kDay, tax, kTax);
 

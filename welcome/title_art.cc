@@ -30,8 +30,8 @@ constexpr std::array<Letter, 15> kLetters = {{
     {'E', {"#######", "##.....", "#####..", "##.....", "#######"}},
     {'K', {"##...##", "##..##.", "#####..", "##..##.", "##...##"}},
     {'L', {"##.....", "##.....", "##.....", "##.....", "#######"}},
-    {'M', {"###....###", "####..####", "##.####.##", "##..##..##",
-           "##......##"}},
+    {'M',
+     {"###....###", "####..####", "##.####.##", "##..##..##", "##......##"}},
     {'N', {"###..##", "####.##", "##.####", "##..###", "##...##"}},
     {'O', {".######.", "##....##", "##....##", "##....##", ".######."}},
     {'Q', {".####..", "##..##.", "##..##.", "##.###.", ".######"}},
@@ -64,12 +64,12 @@ char ShadowAt(const Letter& letter, std::size_t row, std::size_t column) {
   const bool above = row > 0 && IsFace(letter, row - 1, column);
   const bool above_left =
       row > 0 && column > 0 && IsFace(letter, row - 1, column - 1);
-  if (left && above) return '\xC9';         // top-left corner
-  if (left && above_left) return '\xBA';    // vertical
-  if (left) return '\xBB';                  // top-right corner
-  if (above && above_left) return '\xCD';   // horizontal
-  if (above) return '\xC8';                 // bottom-left corner
-  if (above_left) return '\xBC';            // bottom-right corner
+  if (left && above) return '\xC9';        // top-left corner
+  if (left && above_left) return '\xBA';   // vertical
+  if (left) return '\xBB';                 // top-right corner
+  if (above && above_left) return '\xCD';  // horizontal
+  if (above) return '\xC8';                // bottom-left corner
+  if (above_left) return '\xBC';           // bottom-right corner
   return ' ';
 }
 
@@ -84,8 +84,8 @@ WordArt Art(std::string_view word, std::string_view trailer = "") {
     for (std::size_t row = 0; row < kArtRows; ++row) {
       if (!rows[row].empty()) rows[row] += ' ';
       for (std::size_t column = 0; column < width; ++column) {
-        rows[row] += IsFace(letter, row, column) ? kFace
-                                                 : ShadowAt(letter, row, column);
+        rows[row] +=
+            IsFace(letter, row, column) ? kFace : ShadowAt(letter, row, column);
       }
     }
   }

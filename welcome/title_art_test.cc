@@ -53,8 +53,9 @@ constexpr Word kWords[] = {
 // The six rows of a word, colour taken off.
 std::vector<std::string> Rows(const std::vector<std::string>& lines,
                               const Word& word) {
-  std::vector<std::string> rows(lines.begin() + static_cast<long>(word.first_line),
-                                lines.begin() + static_cast<long>(word.first_line) + 6);
+  std::vector<std::string> rows(
+      lines.begin() + static_cast<long>(word.first_line),
+      lines.begin() + static_cast<long>(word.first_line) + 6);
   EXPECT_TRUE(rows[0].starts_with(word.colour)) << word.name;
   rows[0].erase(0, std::string(word.colour).size());
   return rows;
@@ -85,7 +86,8 @@ TEST(TitleArt, EachWordIsCentredInRowsOfOneLength) {
     std::size_t leftmost = std::string::npos;
     std::size_t rightmost = 0;
     for (const std::string& row : rows) {
-      EXPECT_EQ(row.size(), margin + word.width + std::string(word.trailer).size())
+      EXPECT_EQ(row.size(),
+                margin + word.width + std::string(word.trailer).size())
           << word.name;
       EXPECT_TRUE(row.ends_with(word.trailer));
       leftmost = std::min(leftmost, row.find_first_not_of(' '));

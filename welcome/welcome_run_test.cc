@@ -38,8 +38,8 @@ TEST(WelcomeRun, ReadsTheClockOnceAndPrintsOnlyTheBanner) {
 TEST(WelcomeRun, AYearBeforeTheFloorEndsTheRunBeforeAnyFileExists) {
   FakeEnv env;
   EXPECT_EQ(RunOn(env, {1500, 1, 1}), 0);
-  EXPECT_EQ(env.console,
-            testing::ConsoleBanner() + "Date2Julian:  Year is less than 1583\r\n");
+  EXPECT_EQ(env.console, testing::ConsoleBanner() +
+                             "Date2Julian:  Year is less than 1583\r\n");
   EXPECT_TRUE(env.files.empty());
 }
 
@@ -51,8 +51,8 @@ TEST(WelcomeRun, NoticeScreensFinishTheAnsiFileBeforeThePlainOne) {
     ASSERT_GE(history.size(), 2U);
     EXPECT_EQ(history[0], "create WELCOME.ANS");
     EXPECT_EQ(history[1], "create WELCOME.MSG");
-    const auto closed = std::find(history.begin(), history.end(),
-                                  "close WELCOME.ANS");
+    const auto closed =
+        std::find(history.begin(), history.end(), "close WELCOME.ANS");
     ASSERT_NE(closed, history.end());
     for (auto entry = history.begin() + 2; entry != history.end(); ++entry) {
       const bool ansi = entry->ends_with("WELCOME.ANS") ||

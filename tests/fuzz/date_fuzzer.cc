@@ -1,0 +1,56 @@
+// Any bytes as a date text: Date2Julian gives the day number of its fields,
+// or stops at the year floor, or raises Overflow; nothing else.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "calendar/date2julian.h"
+#include "calendar/date_fields.h"
+#include "output/fake_env.h"
+#include "output/run_error.h"
+
+namespace {
+
+void Check(bool promise) {
+  if (!promise) std::abort();
+}
+
+// The formula in exact arithmetic, to hold the fixed-width one to.
+std::int64_t ExactDayNumber(std::int64_t m, std::int64_t d, std::int64_t y) {
+  if (m > 2) {
+    m -= 3;
+  } else {
+    m += 9;
+    y -= 1;
+  }
+  const std::int64_t c = y / 100;
+  const std::int64_t a = y % 100;
+  return 146097 * c / 4 + 1461 * a / 4 + (153 * m + 2) / 5 + d + 1721119;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  using namespace qvd4ren;
+  const std::string_view date(reinterpret_cast<const char*>(data), size);
+  FakeEnv env;
+  LineWriter writer(env);
+  try {
+    const std::int32_t number = Date2Julian(date, writer);
+    const std::int16_t year = DateYear(date);
+    Check(year >= 1583);
+    Check(number == ExactDayNumber(DateMonth(date), DateDay(date), year));
+    Check(number >= 2298923 && number <= 13692056);
+    Check(env.console.empty());
+  } catch (const ExitCalled& exit) {
+    Check(exit.status == 0);
+    Check(env.console == "Date2Julian:  Year is less than 1583\r\n");
+    Check(DateYear(date) < 1583);
+  } catch (const RunError& error) {
+    Check(error.number() == kOverflow);
+    Check(env.console.empty());
+  }
+  return 0;
+}
