@@ -47,8 +47,8 @@ std::int32_t Date2Julian(std::string_view date, LineWriter& writer,
 std::int32_t DaySpan(std::int32_t a, std::int32_t b) {
   const std::uint32_t difference =
       static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b);
-  const auto span = static_cast<std::int32_t>(difference);
-  return span < 0 ? static_cast<std::int32_t>(0U - difference) : span;
+  const bool negative = (difference & 0x80000000U) != 0U;
+  return static_cast<std::int32_t>(negative ? 0U - difference : difference);
 }
 
 }  // namespace qvd4ren

@@ -75,7 +75,7 @@ OpenResult FakeEnv::Create(const std::string& path) {
 }
 
 FileFault FakeEnv::Truncate(FileHandle handle) {
-  Handle& open = handles_.at(handle);
+  const Handle& open = handles_.at(handle);
   if (FileFault fault = Take(truncate_fault, open.path);
       fault != FileFault::kNone) {
     return fault;

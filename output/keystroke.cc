@@ -86,7 +86,7 @@ void WaitForKeystrokeOn(int fd) {
     }
   }
   if (g_signal != 0) {
-    std::raise(g_signal);
+    (void)std::raise(g_signal);
   }
 }
 

@@ -11,6 +11,7 @@ namespace qvd4ren {
 // The channel of one file line, and where in the program the line is
 // written, for the report of a failure.
 struct On {
+  // cppcheck-suppress noExplicitConstructor
   On(int file, Where at = Where::current())  // NOLINT: implicit on purpose
       : channel(file), where(at) {}
   int channel;

@@ -174,68 +174,71 @@ std::function<void(FakeEnv&)> OnCreate(FileFault fault) {
   return [fault](FakeEnv& env) { env.create_fault[kAns] = fault; };
 }
 
-const std::string k600(600, 'x');
-
-const FailureCase kFailures[] = {
-    {"read-only file", OnOpen(FileFault::kAccessDenied), OpenAns, 75, false,
-     "old"},
-    {"locked file", OnOpen(FileFault::kSharingViolation), OpenAns, 70, false,
-     "old"},
-    {"no handle", OnOpen(FileFault::kNoHandles), OpenAns, 67, false, "old"},
-    {"other open failure", OnOpen(FileFault::kOther), OpenAns, 67, false,
-     "old"},
-    {"open: no directory", OnOpen(FileFault::kPathNotFound), OpenAns, 76, false,
-     "old"},
-    {"open: write-protected", OnOpen(FileFault::kWriteProtected), OpenAns, 70,
-     false, "old"},
-    {"open: not ready", OnOpen(FileFault::kNotReady), OpenAns, 71, false,
-     "old"},
-    {"open: bad medium", OnOpen(FileFault::kBadMedium), OpenAns, 72, false,
-     "old"},
-    {"open: write fault", OnOpen(FileFault::kWriteFault), OpenAns, 25, false,
-     "old"},
-    {"open: no device", OnOpen(FileFault::kNoDevice), OpenAns, 68, false,
-     "old"},
-    {"open: device error", OnOpen(FileFault::kDeviceError), OpenAns, 57, false,
-     "old"},
-    {"create: directory full", OnCreate(FileFault::kNoDirectoryEntry), OpenAns,
-     67, false, ""},
-    {"create: access denied", OnCreate(FileFault::kAccessDenied), OpenAns, 75,
-     false, ""},
-    {"create: no directory", OnCreate(FileFault::kPathNotFound), OpenAns, 76,
-     false, ""},
-    {"create: no handle", OnCreate(FileFault::kNoHandles), OpenAns, 67, false,
-     ""},
-    {"current directory unreadable",
-     [](FakeEnv& env) { env.path_fault = FileFault::kNoDevice; }, OpenAns, 68,
-     false, ""},
-    {"write fails while adding",
-     [](FakeEnv& env) { env.write_fault[kAns] = FileFault::kDeviceError; },
-     [](LineWriter& writer) {
-       OpenAns(writer);
-       Fill(writer, 1, 600);
-     },
-     57, true, ""},
-    {"medium full while adding", [](FakeEnv& env) { env.room = 100; },
-     WriteThenClose(600), 61, false, std::string(100, 'x')},
-    {"write refused at close",
-     [](FakeEnv& env) { env.write_fault[kAns] = FileFault::kAccessDenied; },
-     WriteThenClose(10), 75, false, ""},
-    {"medium full at close", [](FakeEnv& env) { env.room = 520; },
-     WriteThenClose(600), 61, false, std::string(520, 'x')},
-    {"truncation fails",
-     [](FakeEnv& env) {
-       env.files[kAns] = "old";
-       env.truncate_fault[kAns] = FileFault::kOther;
-     },
-     WriteThenClose(0), 75, false, "old"},
-    {"close fails",
-     [](FakeEnv& env) { env.close_fault[kAns] = FileFault::kDeviceError; },
-     WriteThenClose(600), 57, false, k600},
-    {"close: lock violation",
-     [](FakeEnv& env) { env.close_fault[kAns] = FileFault::kSharingViolation; },
-     WriteThenClose(600), 70, false, k600},
-};
+std::vector<FailureCase> Failures() {
+  const std::string k600(600, 'x');
+  return {
+      {"read-only file", OnOpen(FileFault::kAccessDenied), OpenAns, 75, false,
+       "old"},
+      {"locked file", OnOpen(FileFault::kSharingViolation), OpenAns, 70, false,
+       "old"},
+      {"no handle", OnOpen(FileFault::kNoHandles), OpenAns, 67, false, "old"},
+      {"other open failure", OnOpen(FileFault::kOther), OpenAns, 67, false,
+       "old"},
+      {"open: no directory", OnOpen(FileFault::kPathNotFound), OpenAns, 76,
+       false, "old"},
+      {"open: write-protected", OnOpen(FileFault::kWriteProtected), OpenAns, 70,
+       false, "old"},
+      {"open: not ready", OnOpen(FileFault::kNotReady), OpenAns, 71, false,
+       "old"},
+      {"open: bad medium", OnOpen(FileFault::kBadMedium), OpenAns, 72, false,
+       "old"},
+      {"open: write fault", OnOpen(FileFault::kWriteFault), OpenAns, 25, false,
+       "old"},
+      {"open: no device", OnOpen(FileFault::kNoDevice), OpenAns, 68, false,
+       "old"},
+      {"open: device error", OnOpen(FileFault::kDeviceError), OpenAns, 57,
+       false, "old"},
+      {"create: directory full", OnCreate(FileFault::kNoDirectoryEntry),
+       OpenAns, 67, false, ""},
+      {"create: access denied", OnCreate(FileFault::kAccessDenied), OpenAns, 75,
+       false, ""},
+      {"create: no directory", OnCreate(FileFault::kPathNotFound), OpenAns, 76,
+       false, ""},
+      {"create: no handle", OnCreate(FileFault::kNoHandles), OpenAns, 67, false,
+       ""},
+      {"current directory unreadable",
+       [](FakeEnv& env) { env.path_fault = FileFault::kNoDevice; }, OpenAns, 68,
+       false, ""},
+      {"write fails while adding",
+       [](FakeEnv& env) { env.write_fault[kAns] = FileFault::kDeviceError; },
+       [](LineWriter& writer) {
+         OpenAns(writer);
+         Fill(writer, 1, 600);
+       },
+       57, true, ""},
+      {"medium full while adding", [](FakeEnv& env) { env.room = 100; },
+       WriteThenClose(600), 61, false, std::string(100, 'x')},
+      {"write refused at close",
+       [](FakeEnv& env) { env.write_fault[kAns] = FileFault::kAccessDenied; },
+       WriteThenClose(10), 75, false, ""},
+      {"medium full at close", [](FakeEnv& env) { env.room = 520; },
+       WriteThenClose(600), 61, false, std::string(520, 'x')},
+      {"truncation fails",
+       [](FakeEnv& env) {
+         env.files[kAns] = "old";
+         env.truncate_fault[kAns] = FileFault::kOther;
+       },
+       WriteThenClose(0), 75, false, "old"},
+      {"close fails",
+       [](FakeEnv& env) { env.close_fault[kAns] = FileFault::kDeviceError; },
+       WriteThenClose(600), 57, false, k600},
+      {"close: lock violation",
+       [](FakeEnv& env) {
+         env.close_fault[kAns] = FileFault::kSharingViolation;
+       },
+       WriteThenClose(600), 70, false, k600},
+  };
+}
 
 class FailureTableTest : public ::testing::TestWithParam<FailureCase> {};
 
@@ -251,7 +254,7 @@ TEST_P(FailureTableTest, RaisesItsErrorAndLeavesTheFileAsItShould) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, FailureTableTest, ::testing::ValuesIn(kFailures),
+    Table, FailureTableTest, ::testing::ValuesIn(Failures()),
     [](const ::testing::TestParamInfo<FailureCase>& param_info) {
       std::string name;
       for (const char* p = param_info.param.name; *p != '\0'; ++p) {

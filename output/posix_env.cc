@@ -22,8 +22,8 @@ PosixEnv::PosixEnv() {
       (void)open("/dev/null", O_RDWR);
     }
   }
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
+  (void)std::signal(SIGPIPE, SIG_IGN);
+  (void)std::signal(SIGXFSZ, SIG_IGN);
 }
 
 LocalDate PosixEnv::Today() {

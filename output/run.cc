@@ -1,6 +1,7 @@
 #include "output/run.h"
 
 #include <new>
+#include <optional>
 
 #include "output/fatal_error.h"
 #include "output/run_error.h"
@@ -11,6 +12,7 @@ namespace qvd4ren {
 void Run(Env& env, RunBody body) {
   const StartupState state = StartupChecks(env);
   LineWriter writer(env);
+  std::optional<RunError> failure;
   try {
     try {
       body(writer);
@@ -19,8 +21,10 @@ void Run(Env& env, RunBody body) {
       Raise(kOutOfStringSpace, Where::current());
     }
   } catch (const RunError& error) {
-    FatalError(writer, error, state.interactive);
+    failure = error;
   }
+  // Out of the handler, so that the exception is gone when the process ends.
+  FatalError(writer, *failure, state.interactive);
 }
 
 }  // namespace qvd4ren

@@ -9,8 +9,8 @@ namespace qvd4ren {
 
 StartupState StartupChecks(Env& env) {
   try {
-    std::string room;
-    room.reserve(kTextRoom);
+    // Called directly, as no compiler may leave such a call out.
+    ::operator delete(::operator new(kTextRoom));
   } catch (const std::bad_alloc&) {
     env.ConsoleWrite("\r\n" + std::string(ErrorMessage(kOutOfMemory)) + "\r\n");
     env.Exit(1);

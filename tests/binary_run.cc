@@ -62,7 +62,7 @@ namespace {
 const std::string& SharedToolCopy() {
   static const std::string copy = [] {
     static TempDir home;
-    const std::string path = home / "qvd4ren";
+    std::string path = home / "qvd4ren";
     fs::copy_file(QVD4REN_BINARY, path);
     fs::permissions(path, fs::perms::owner_all | fs::perms::group_read |
                               fs::perms::group_exec | fs::perms::others_read |
@@ -134,7 +134,6 @@ bool Echoes(int terminal) {
 
 TerminalRun RunToolOnTerminal(const TempDir& dir, char key,
                               const RunOptions& options) {
-  using namespace std::chrono_literals;
   const std::vector<std::string> command = ToolCommand(options);
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
@@ -154,24 +153,25 @@ TerminalRun RunToolOnTerminal(const TempDir& dir, char key,
     ExecTool(dir, command);
   }
   TerminalRun run{"", false, "", false, -1};
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(20);
   const std::string prompt = "Hit any key to return to system";
   bool open = true;
   while (open && run.before_key.find(prompt) == std::string::npos &&
          std::chrono::steady_clock::now() < deadline) {
-    open = ReadSome(master, run.before_key, 100ms);
+    open = ReadSome(master, run.before_key, std::chrono::milliseconds(100));
   }
   // The prompt reads its key with echo off; wait for that, then a little.
   while (open && Echoes(master) &&
          std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  std::this_thread::sleep_for(300ms);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   run.waited_for_key =
       open && !Echoes(master) && waitpid(child, nullptr, WNOHANG) == 0;
   (void)write(master, &key, 1);
   while (open && std::chrono::steady_clock::now() < deadline) {
-    open = ReadSome(master, run.after_key, 100ms);
+    open = ReadSome(master, run.after_key, std::chrono::milliseconds(100));
   }
   run.status = StatusOf(child);
   run.echo_restored = Echoes(master);

@@ -9,7 +9,7 @@
 
 namespace qvd4ren::testing {
 
-inline const std::string kCopyright =
+constexpr const char* kCopyright =
     "Copyright (C) 1994 Harlo Penwik.  All rights reserved.";
 
 // The lines joined, each ended by CR LF.
@@ -22,10 +22,11 @@ inline std::string Lines(const std::vector<std::string>& lines) {
 // The twelve console lines of every run, 67 characters each.
 inline std::string ConsoleBanner() {
   const std::string blank(67, ' ');
+  const std::string copyright = kCopyright;
   return Lines({
       blank,
       "Quenlor Vask Dembrey for Renegade BBS   Version 1.00  June 4, 1994 ",
-      kCopyright + std::string(67 - kCopyright.size(), ' '),
+      copyright + std::string(67 - copyright.size(), ' '),
       blank,
       blank,
       "Calculates days Quenlor Vask Dembrey by the Vostrel Administration ",

@@ -23,7 +23,7 @@ void PrintTo(const NormalDate& d, std::ostream* os) { *os << d.shown; }
 
 std::string N(int value) { return std::to_string(value); }
 
-const std::string k15(15, ' ');
+std::string Indent() { return std::string(15, ' '); }
 
 // The counter lines of both files, colour sequence in front for WELCOME.ANS.
 std::vector<std::string> CounterLines(const NormalDate& d, bool ansi) {
@@ -31,17 +31,17 @@ std::vector<std::string> CounterLines(const NormalDate& d, bool ansi) {
     return ansi ? std::string("\x1B[") + code + "m" : std::string();
   };
   std::vector<std::string> lines = {
-      colour("31") + k15 + "It is " + d.shown + ".  Day " + N(d.day) +
+      colour("31") + Indent() + "It is " + d.shown + ".  Day " + N(d.day) +
           " of Quenlor Vask Dembrey.",
-      colour("37") + k15 + "Day " + N(d.tax) +
+      colour("37") + Indent() + "Day " + N(d.tax) +
           " of Tax Retroactivity ( Dead, Elite, Rich )",
-      colour("34") + k15 + N(d.left) +
+      colour("34") + Indent() + N(d.left) +
           " days left in the Vostrel Administration.",
-      colour("31") + k15 + "Day " + N(d.radio) + " of DXR radio.  Day " +
+      colour("31") + Indent() + "Day " + N(d.radio) + " of DXR radio.  Day " +
           N(d.television) + " of DXR television.",
   };
   if (d.anniversary) {
-    lines.push_back(colour("37") + k15 + "Day " + N(*d.anniversary) +
+    lines.push_back(colour("37") + Indent() + "Day " + N(*d.anniversary) +
                     " of wedded bliss for " +
                     (*d.anniversary <= 28 ? "the new " : "") +
                     "Mr. & Mrs. Pendlake." + colour("0"));
@@ -59,8 +59,8 @@ TEST_P(NormalScreenTest, BothFilesHoldTheCounters) {
   EXPECT_EQ(run.output, ConsoleBanner());
 
   std::vector<std::string> plain = {
-      k15 + "Quenlor Vask Dembrey for Renegade BBS Welcome Screen.",
-      k15 + kCopyright, std::string(87, ' ')};
+      Indent() + "Quenlor Vask Dembrey for Renegade BBS Welcome Screen.",
+      Indent() + kCopyright, std::string(87, ' ')};
   for (const std::string& line : CounterLines(d, false)) plain.push_back(line);
   EXPECT_EQ(dir.Read("WELCOME.MSG"), Lines(plain));
 
@@ -99,7 +99,7 @@ TEST(NormalScreen, ReplacesAnOlderLongerScreenCompletely) {
   const std::string ansi = dir.Read("WELCOME.ANS");
   EXPECT_EQ(ansi.find('@'), std::string::npos);
   EXPECT_TRUE(ansi.ends_with(
-      k15 +
+      Indent() +
       "Day 9 of wedded bliss for the new Mr. & Mrs. Pendlake.\x1B[0m\r\n"));
   EXPECT_EQ(dir.Read("WELCOME.MSG").find('@'), std::string::npos);
 }

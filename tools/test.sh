@@ -1,22 +1,37 @@
 #!/usr/bin/env bash
-# Builds qvd4ren and runs every test: with g++ and with clang, warnings as
-# errors. Installs what is missing from Debian's packages when run as root.
+# Builds qvd4ren and runs every check: formatting, the unit and end-to-end
+# tests with g++ and with clang (warnings as errors), memcheck and the Debian
+# package, clang-tidy and cppcheck, the whole suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded run of each
+# fuzzer. Installs what is missing from Debian's packages when run as root.
+# FUZZ_SECONDS sets how long each fuzzer runs (default 30).
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
 root=$PWD
 jobs=$(nproc 2>/dev/null || echo 2)
+fuzz_seconds=${FUZZ_SECONDS:-30}
 
-# command-or-file:package pairs that the tests need.
+# What the checks need, as command-or-file:package.
 needs=(
   cmake:cmake
   ninja:ninja-build
   g++:g++
   clang++:clang
+  clang-format:clang-format
+  clang-tidy:clang-tidy
+  run-clang-tidy:clang-tidy
+  cppcheck:cppcheck
+  valgrind:valgrind
   faketime:faketime
   prlimit:util-linux
   setpriv:util-linux
+  groff:groff-base
+  man:man-db
+  col:bsdextrautils
+  dpkg-shlibdeps:dpkg-dev
   /usr/include/gtest/gtest.h:libgtest-dev
+  /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a:libclang-rt-14-dev
 )
 
 install_missing() {
@@ -44,19 +59,59 @@ install_missing() {
   apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-# build_and_test NAME CMAKE-ARGS...
-build_and_test() {
-  local name=$1
-  shift
-  local dir="$root/build/$name"
-  echo "== $name: build"
-  cmake -S "$root" -B "$dir" -G Ninja -DQVD4REN_WERROR=ON "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
-  echo "== $name: test"
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure
+sources() {
+  git -C "$root" ls-files '*.cc' '*.h'
+}
+
+build() {  # preset
+  echo "== $1: build"
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
+}
+
+run_tests() {  # preset
+  echo "== $1: test"
+  ctest --preset "$1" -j "$jobs"
 }
 
 install_missing
-build_and_test gcc -DCMAKE_CXX_COMPILER=g++
-build_and_test clang -DCMAKE_CXX_COMPILER=clang++
-echo "== all tests passed"
+
+echo "== format"
+clang-format --dry-run -Werror $(sources)
+
+echo "== manual page"
+groff -man -ww -z docs/qvd4ren.1
+
+build gcc
+run_tests gcc
+build clang
+run_tests clang
+
+echo "== clang-tidy"
+run-clang-tidy -p build/clang -quiet -j "$jobs" $(sources | grep '\.cc$') \
+  >build/clang-tidy.log 2>&1 || {
+  sed 's/\x1b\[[0-9;]*m//g' build/clang-tidy.log | grep -E -A3 'error:|warning:'
+  exit 1
+}
+
+echo "== cppcheck"
+cppcheck --enable=warning,style,performance,portability --std=c++20 \
+  --library=googletest --suppress=useStlAlgorithm --inline-suppr \
+  --error-exitcode=1 --quiet -j "$jobs" -I . $(sources | grep '\.cc$')
+
+build sanitize
+run_tests sanitize
+
+build fuzz
+for fuzzer in date line; do
+  echo "== fuzz: ${fuzzer}_fuzzer for ${fuzz_seconds}s"
+  corpus=$(mktemp -d)
+  build/fuzz/${fuzzer}_fuzzer -max_total_time="$fuzz_seconds" \
+    -print_final_stats=1 "$corpus" "tests/fuzz/corpus/$fuzzer" 2>&1 |
+    grep -E '^(stat::number_of_executed_units|Done|==[0-9]+==|SUMMARY)' || true
+  status=${PIPESTATUS[0]}
+  rm -rf "$corpus"
+  ((status == 0)) || { echo "${fuzzer}_fuzzer failed" >&2; exit 1; }
+done
+
+echo "== all checks passed"

@@ -92,7 +92,8 @@ WordArt Art(std::string_view word, std::string_view trailer = "") {
   const std::size_t width = rows[0].size();
   const std::string margin((kScreenWidth - width + 1) / 2, ' ');
   for (std::string& row : rows) {
-    row = margin + row + std::string(trailer);
+    row.insert(0, margin);
+    row += trailer;
   }
   return rows;
 }

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# One run of the tool under valgrind's memcheck on a faked date: no memory
+# error, no leak, and the same files and exit status as a run without it.
+# Usage: memcheck.sh TOOL DATE [ansi-directory]
+set -euo pipefail
+trap 'echo "$0: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
+tool=$1 date=$2 setup=${3:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+run() {  # directory, command...
+  local dir=$1
+  shift
+  mkdir "$dir"
+  [[ $setup == ansi-directory ]] && mkdir "$dir/WELCOME.ANS"
+  local status=0
+  (cd "$dir" && faketime "$date" "$@" "$tool" >"$dir.out") || status=$?
+  echo "$status"
+}
+
+plain=$(run "$work/plain")
+checked=$(run "$work/checked" valgrind --quiet --error-exitcode=99 \
+  --leak-check=full --errors-for-leak-kinds=definite,indirect)
+[[ $checked == 99 ]] && { echo "memcheck found errors" >&2; exit 1; }
+[[ $plain == "$checked" ]] || { echo "status $checked, not $plain" >&2; exit 1; }
+for file in WELCOME.ANS WELCOME.MSG; do
+  if [[ -f $work/plain/$file ]]; then
+    cmp "$work/plain/$file" "$work/checked/$file"
+  else
+    [[ ! -f $work/checked/$file ]]
+  fi
+done
+cmp "$work/plain.out" "$work/checked.out"
+echo "memcheck clean on $date${setup:+ ($setup)}, exit status $plain"

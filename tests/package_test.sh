@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the Debian package and checks what it holds. As root it also
+# installs it, runs the installed tool from PATH, reads its manual page and
+# removes the package again.
+# Usage: package_test.sh BUILD-DIR
+set -euo pipefail
+trap 'echo "$0: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
+build=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+(cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
+deb=$(ls "$work"/package/qvd4ren_*.deb)
+contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
+for path in ./usr/bin/qvd4ren ./usr/share/man/man1/qvd4ren.1.gz; do
+  grep -qx "$path" <<<"$contents" || { echo "$deb lacks $path" >&2; exit 1; }
+done
+[[ $(dpkg-deb -f "$deb" Depends) == *libc6* ]]
+echo "package holds the tool and its manual: $(basename "$deb")"
+
+if [[ $(id -u) -ne 0 ]]; then
+  echo "not root: the package is not installed"
+  exit 0
+fi
+if dpkg -s qvd4ren >/dev/null 2>&1; then
+  echo "qvd4ren is installed already; leaving it alone" >&2
+  exit 1
+fi
+trap 'dpkg -r qvd4ren >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+dpkg -i "$deb" >/dev/null
+[[ $(command -v qvd4ren) == /usr/bin/qvd4ren ]]
+mkdir "$work/run"
+(cd "$work/run" && faketime '1994-06-04 12:00:00' qvd4ren >/dev/null)
+grep -q 'Day 501 of Quenlor Vask Dembrey' "$work/run/WELCOME.MSG"
+[[ $(man -w qvd4ren) == /usr/share/man/man1/qvd4ren.1.gz ]]
+# Formatting and line breaks off, so that a phrase reads as one.
+page=$(MANWIDTH=200 man qvd4ren 2>/dev/null | col -b | tr -s ' \n' '  ')
+[[ $page == *"Hit any key to return to system"* ]]
+dpkg -r qvd4ren >/dev/null
+echo "installed, ran from PATH, showed its manual page, removed"
