@@ -105,12 +105,7 @@ TEST(Date2JulianYearFloor, WritesItsLineAndEndsTheRunNormally) {
     writer.SelectChannel(1);
     writer.WriteText("kept");
     writer.EndLine();
-    try {
-      Date2Julian(date, writer);
-      ADD_FAILURE() << '"' << date << "\" returned";
-    } catch (const ExitCalled& exit) {
-      EXPECT_EQ(exit.status, 0) << date;
-    }
+    EXPECT_EQ(ExitStatusOf([&] { Date2Julian(date, writer); }), 0) << date;
     EXPECT_EQ(env.console, "Date2Julian:  Year is less than 1583\r\n") << date;
     EXPECT_EQ(env.files["/board/WELCOME.ANS"], "kept\r\n") << date;
     EXPECT_EQ(env.open_handles(), 0U) << date;

@@ -114,4 +114,13 @@ FileFault FakeEnv::Close(FileHandle handle) {
 
 void FakeEnv::EndProcess(int status) { throw ExitCalled{status}; }
 
+int ExitStatusOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const ExitCalled& exit) {
+    return exit.status;
+  }
+  return -1;
+}
+
 }  // namespace qvd4ren

@@ -2,6 +2,7 @@
 #define QVD4REN_OUTPUT_FAKE_ENV_H_
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,6 +16,10 @@ namespace qvd4ren {
 struct ExitCalled {
   int status;
 };
+
+// The status `action` ends the process with, through a FakeEnv; -1 when it
+// returns instead.
+int ExitStatusOf(const std::function<void()>& action);
 
 // A host in memory for tests: a clock set to any date, a console that
 // records its bytes, and a directory of files whose operations can be made

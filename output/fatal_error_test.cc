@@ -14,14 +14,8 @@ namespace {
 constexpr const char* kAns = "/board/WELCOME.ANS";
 constexpr const char* kMsg = "/board/WELCOME.MSG";
 
-int ExitStatusOf(FakeEnv& env, RunBody body) {
-  try {
-    Run(env, body);
-  } catch (const ExitCalled& exit) {
-    return exit.status;
-  }
-  ADD_FAILURE() << "Run returned";
-  return -1;
+int RunStatus(FakeEnv& env, RunBody body) {
+  return ExitStatusOf([&] { Run(env, body); });
 }
 
 TEST(FatalReport, NamesTheErrorTheModuleAndTheLocation) {
@@ -48,7 +42,7 @@ TEST(FailureLocation, IsTheSameForOneCallSiteAndDiffersBetweenLines) {
 
 TEST(FatalError, ReportsThenClosesKeepingTheCutLine) {
   FakeEnv env;
-  const int status = ExitStatusOf(env, [](LineWriter& out) {
+  const int status = RunStatus(env, [](LineWriter& out) {
     out.OpenOutput("welcome.ans", 1);
     out.SelectChannel(1);
     out.WriteText("half a li");
@@ -64,9 +58,9 @@ TEST(FatalError, PromptsForAKeyOnlyOnAnInteractiveConsole) {
   for (bool interactive : {false, true}) {
     FakeEnv env;
     env.interactive = interactive;
-    EXPECT_EQ(ExitStatusOf(
-                  env, [](LineWriter&) { Raise(kOverflow, Where::current()); }),
-              1);
+    EXPECT_EQ(
+        RunStatus(env, [](LineWriter&) { Raise(kOverflow, Where::current()); }),
+        1);
     const std::string prompt = "\r\nHit any key to return to system\r\n";
     EXPECT_EQ(env.console.ends_with(prompt), interactive);
     EXPECT_EQ(env.keystrokes_waited, interactive ? 1 : 0);
@@ -77,7 +71,7 @@ TEST(FatalError, AFailureWhileClosingGetsItsOwnReportAndOnePrompt) {
   FakeEnv env;
   env.interactive = true;
   env.room = 0;  // both files meet a full disk at close
-  const int status = ExitStatusOf(env, [](LineWriter& out) {
+  const int status = RunStatus(env, [](LineWriter& out) {
     out.OpenOutput("welcome.ans", 1);
     out.OpenOutput("welcome.msg", 2);
     for (int channel : {1, 2}) {
@@ -104,13 +98,13 @@ TEST(FatalError, AFailureWhileClosingGetsItsOwnReportAndOnePrompt) {
 
 TEST(Run, ANormalEndClosesTheFilesWithStatusZero) {
   FakeEnv env;
-  EXPECT_EQ(ExitStatusOf(env,
-                         [](LineWriter& out) {
-                           out.OpenOutput("welcome.msg", 2);
-                           out.SelectChannel(2);
-                           out.WriteText("done");
-                           out.EndLine();
-                         }),
+  EXPECT_EQ(RunStatus(env,
+                      [](LineWriter& out) {
+                        out.OpenOutput("welcome.msg", 2);
+                        out.SelectChannel(2);
+                        out.WriteText("done");
+                        out.EndLine();
+                      }),
             0);
   EXPECT_EQ(env.files[kMsg], "done\r\n");
   EXPECT_EQ(env.console, "");
@@ -118,7 +112,7 @@ TEST(Run, ANormalEndClosesTheFilesWithStatusZero) {
 
 TEST(Run, RunningOutOfMemoryIsOutOfStringSpace) {
   FakeEnv env;
-  EXPECT_EQ(ExitStatusOf(env, [](LineWriter&) { throw std::bad_alloc(); }), 1);
+  EXPECT_EQ(RunStatus(env, [](LineWriter&) { throw std::bad_alloc(); }), 1);
   EXPECT_TRUE(env.console.starts_with("\r\nOut of string space in module"));
 }
 

@@ -64,12 +64,7 @@ TEST_F(OutOfMemoryTest, NoRoomForTextAtStartIsAStartUpError) {
   FakeEnv env;
   g_fail_from = kTextRoom;
   g_fail_to = ~std::size_t{0};
-  try {
-    StartupChecks(env);
-    ADD_FAILURE() << "the checks passed";
-  } catch (const ExitCalled& exit) {
-    EXPECT_EQ(exit.status, 1);
-  }
+  EXPECT_EQ(ExitStatusOf([&] { StartupChecks(env); }), 1);
   EXPECT_EQ(env.console, "\r\nOut of memory\r\n");
 }
 

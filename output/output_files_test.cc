@@ -129,11 +129,7 @@ TEST(OutputFiles, EndRunWritesOutAndClosesEverything) {
   writer.OpenOutput("welcome.msg", 2);
   Fill(writer, 1, 10);
   Fill(writer, 2, 20);
-  try {
-    writer.EndRun();
-  } catch (const ExitCalled& exit) {
-    EXPECT_EQ(exit.status, 0);
-  }
+  EXPECT_EQ(ExitStatusOf([&] { writer.EndRun(); }), 0);
   EXPECT_EQ(env.files[kAns], std::string(10, 'x'));
   EXPECT_EQ(env.files[kMsg], std::string(20, 'x'));
   EXPECT_EQ(env.open_handles(), 0U);

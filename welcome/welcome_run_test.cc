@@ -15,13 +15,7 @@ namespace {
 
 int RunOn(FakeEnv& env, LocalDate today) {
   env.today = today;
-  try {
-    Run(env, WelcomeRun);
-  } catch (const ExitCalled& exit) {
-    return exit.status;
-  }
-  ADD_FAILURE() << "the run returned";
-  return -1;
+  return ExitStatusOf([&] { Run(env, WelcomeRun); });
 }
 
 TEST(WelcomeRun, ReadsTheClockOnceAndPrintsOnlyTheBanner) {
