@@ -1,7 +1,6 @@
 #include "output/run.h"
 
 #include <new>
-#include <optional>
 
 #include "output/fatal_error.h"
 #include "output/run_error.h"
@@ -9,10 +8,11 @@
 
 namespace qvd4ren {
 
-void Run(Env& env, RunBody body) {
-  const StartupState state = StartupChecks(env);
-  LineWriter writer(env);
-  std::optional<RunError> failure;
+namespace {
+
+// Runs `body` to the normal end, which does not come back, or else gives the
+// failure that stopped it.
+RunError FailureOf(LineWriter& writer, RunBody body) {
   try {
     try {
       body(writer);
@@ -21,10 +21,17 @@ void Run(Env& env, RunBody body) {
       Raise(kOutOfStringSpace, Where::current());
     }
   } catch (const RunError& error) {
-    failure = error;
+    return error;
   }
-  // Out of the handler, so that the exception is gone when the process ends.
-  FatalError(writer, *failure, state.interactive);
+}
+
+}  // namespace
+
+void Run(Env& env, RunBody body) {
+  const StartupState state = StartupChecks(env);
+  LineWriter writer(env);
+  // Reported outside the handler, so that no exception is alive at the end.
+  FatalError(writer, FailureOf(writer, body), state.interactive);
 }
 
 }  // namespace qvd4ren

@@ -79,7 +79,8 @@ std::vector<std::string> ToolCommand(const RunOptions& options) {
   if (options.unprivileged && RunningAsRoot()) {
     command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
   }
-  command.insert(command.end(), {"faketime", options.date});
+  // A frozen clock: the dates at the edge of a day must not run over.
+  command.insert(command.end(), {"faketime", "-f", options.date});
   if (options.descriptor_limit > 0) {
     const std::string limit = std::to_string(options.descriptor_limit);
     command.insert(command.end(),
