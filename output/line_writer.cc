@@ -56,20 +56,8 @@ void LineWriter::WriteText(std::string_view text, Where where) {
 void LineWriter::WriteNumber(std::int32_t value, Where where) {
   // The magnitude in unsigned arithmetic, so that the smallest value has one.
   const auto bits = static_cast<std::uint32_t>(value);
-  std::uint32_t magnitude = value < 0 ? 0U - bits : bits;
-  char digits[10];
-  std::size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10U);
-    magnitude /= 10U;
-  } while (magnitude != 0U);
-
-  std::string item(1, value < 0 ? '-' : ' ');
-  while (count > 0) {
-    item += digits[--count];
-  }
-  item += ' ';
-  Put(item, where);
+  const std::uint32_t magnitude = value < 0 ? 0U - bits : bits;
+  Put((value < 0 ? "-" : " ") + std::to_string(magnitude) + " ", where);
 }
 
 void LineWriter::EndLine(Where where) {
