@@ -81,10 +81,18 @@ std::vector<std::string> ToolCommand(const RunOptions& options) {
   }
   // A frozen clock: the dates at the edge of a day must not run over.
   command.insert(command.end(), {"faketime", "-f", options.date});
-  if (options.descriptor_limit > 0) {
-    const std::string limit = std::to_string(options.descriptor_limit);
-    command.insert(command.end(),
-                   {"prlimit", "--nofile=" + limit + ":" + limit});
+  if (options.descriptor_limit > 0 || options.file_size_limit > 0) {
+    command.emplace_back("prlimit");
+    for (const auto& [flag, value] :
+         {std::pair{"--nofile=", options.descriptor_limit},
+          std::pair{"--fsize=", options.file_size_limit}}) {
+      if (value > 0) {
+        const std::string limit = std::to_string(value);
+        std::string argument = flag;
+        argument.append(limit).append(":").append(limit);  // soft:hard
+        command.push_back(argument);
+      }
+    }
   }
   if (options.output == Output::kClosed) {
     // Closed behind faketime, which needs standard output itself.

@@ -37,6 +37,7 @@ struct RunOptions {
   std::string date = "1994-06-04 12:00:00";  // local time, for faketime
   bool unprivileged = false;  // as nobody, when the tests run as root
   int descriptor_limit = 0;   // 0: unchanged
+  int file_size_limit = 0;    // in bytes; 0: unchanged
   Output output = Output::kCaptured;
 };
 

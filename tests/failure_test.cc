@@ -75,6 +75,23 @@ TEST(Failure, NoDescriptorLeftForTheSecondFile) {
   FAIL() << "no limit let the first file open";
 }
 
+TEST(Failure, AFileSizeLimitIsAFullDisk) {
+  TempDir dir;
+  const RunResult run = RunTool(dir, {.file_size_limit = 1000});
+  ExpectReport(run.output, "Disk full");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(dir.Read("WELCOME.ANS").size(), 1000U);
+}
+
+TEST(Failure, AFifoWithoutAReaderDoesNotHangTheRun) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "WELCOME.ANS").c_str(), 0666), 0);
+  const RunResult run = RunTool(dir);
+  ExpectReport(run.output, "Device unavailable");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_FALSE(dir.Exists("WELCOME.MSG"));
+}
+
 TEST(Failure, AReadOnlyAnsiFileIsLeftAlone) {
   TempDir dir;
   dir.Write("WELCOME.ANS", "read-only screen");
