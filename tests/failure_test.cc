@@ -15,8 +15,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The banner, then one report of `message` with a location.
-void ExpectReport(const std::string& output, const std::string& message) {
+// A failed run: the banner, then one report of `message` with a location,
+// and exit status 1.
+void ExpectFailure(const RunResult& run, const std::string& message) {
+  EXPECT_EQ(run.status, 1);
+  const std::string& output = run.output;
   const std::string banner = ConsoleBanner();
   ASSERT_TRUE(output.starts_with(banner)) << output;
   const std::regex report(
@@ -30,8 +33,7 @@ TEST(Failure, AnsiFileIsADirectory) {
   TempDir dir;
   fs::create_directory(dir / "WELCOME.ANS");
   const RunResult run = RunTool(dir);
-  ExpectReport(run.output, "Path/File access error");
-  EXPECT_EQ(run.status, 1);
+  ExpectFailure(run, "Path/File access error");
   EXPECT_FALSE(dir.Exists("WELCOME.MSG"));
 }
 
@@ -40,8 +42,7 @@ TEST(Failure, PlainFileIsADirectoryAndTheAnsiFileIsLeftEmpty) {
   dir.Write("WELCOME.ANS", "the screen of yesterday");
   fs::create_directory(dir / "WELCOME.MSG");
   const RunResult run = RunTool(dir);
-  ExpectReport(run.output, "Path/File access error");
-  EXPECT_EQ(run.status, 1);
+  ExpectFailure(run, "Path/File access error");
   EXPECT_EQ(dir.Read("WELCOME.ANS"), "");
 }
 
@@ -49,8 +50,7 @@ TEST(Failure, AFullDiskIsReportedOnce) {
   TempDir dir;
   fs::create_symlink("/dev/full", dir / "WELCOME.ANS");
   const RunResult run = RunTool(dir);
-  ExpectReport(run.output, "Disk full");
-  EXPECT_EQ(run.status, 1);
+  ExpectFailure(run, "Disk full");
   // Closed at the end of the failed run, with nothing yet handed to it.
   EXPECT_EQ(dir.Read("WELCOME.MSG"), "");
 }
@@ -66,8 +66,7 @@ TEST(Failure, NoDescriptorLeftForTheSecondFile) {
     TempDir dir;
     const RunResult run = RunTool(dir, {.descriptor_limit = limit});
     if (!dir.Exists("WELCOME.ANS")) continue;
-    ExpectReport(run.output, "Too many files");
-    EXPECT_EQ(run.status, 1);
+    ExpectFailure(run, "Too many files");
     EXPECT_EQ(dir.Read("WELCOME.ANS"), "");
     EXPECT_FALSE(dir.Exists("WELCOME.MSG"));
     return;
@@ -78,8 +77,7 @@ TEST(Failure, NoDescriptorLeftForTheSecondFile) {
 TEST(Failure, AFileSizeLimitIsAFullDisk) {
   TempDir dir;
   const RunResult run = RunTool(dir, {.file_size_limit = 1000});
-  ExpectReport(run.output, "Disk full");
-  EXPECT_EQ(run.status, 1);
+  ExpectFailure(run, "Disk full");
   EXPECT_EQ(dir.Read("WELCOME.ANS").size(), 1000U);
 }
 
@@ -87,8 +85,7 @@ TEST(Failure, AFifoWithoutAReaderDoesNotHangTheRun) {
   TempDir dir;
   ASSERT_EQ(mkfifo((dir / "WELCOME.ANS").c_str(), 0666), 0);
   const RunResult run = RunTool(dir);
-  ExpectReport(run.output, "Device unavailable");
-  EXPECT_EQ(run.status, 1);
+  ExpectFailure(run, "Device unavailable");
   EXPECT_FALSE(dir.Exists("WELCOME.MSG"));
 }
 
@@ -99,8 +96,7 @@ TEST(Failure, AReadOnlyAnsiFileIsLeftAlone) {
                                            fs::perms::group_read |
                                            fs::perms::others_read);
   const RunResult run = RunTool(dir, {.unprivileged = true});
-  ExpectReport(run.output, "Path/File access error");
-  EXPECT_EQ(run.status, 1);
+  ExpectFailure(run, "Path/File access error");
   EXPECT_EQ(dir.Read("WELCOME.ANS"), "read-only screen");
   EXPECT_FALSE(dir.Exists("WELCOME.MSG"));
 }
@@ -112,8 +108,7 @@ TEST(Failure, AnUnwritableDirectory) {
                                   fs::perms::others_read |
                                   fs::perms::others_exec);
   const RunResult run = RunTool(dir, {.unprivileged = true});
-  ExpectReport(run.output, "Path/File access error");
-  EXPECT_EQ(run.status, 1);
+  ExpectFailure(run, "Path/File access error");
   EXPECT_FALSE(dir.Exists("WELCOME.ANS"));
 }
 
