@@ -3,15 +3,17 @@
 
 #include <string>
 
-#include "output/env.h"
+#include "host/env.h"
+#include "output/where.h"
 
 namespace qvd4ren {
 
 // A date as mm-dd-yyyy. A year beyond four digits keeps all of its digits.
 std::string DateText(const LocalDate& date);
 
-// Today's date text, asked of the clock at every call.
-std::string DateToday(Env& env);
+// Today's date text, asked of the clock at every call. Raises 68 (Device
+// unavailable) when the clock gives no local date.
+std::string DateToday(Env& env, Where where = Where::current());
 
 }  // namespace qvd4ren
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "output/fake_env.h"
+#include "host/fake_env.h"
 
 namespace qvd4ren {
 namespace {

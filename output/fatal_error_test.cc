@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "output/fake_env.h"
+#include "host/fake_env.h"
 #include "output/run.h"
 
 namespace qvd4ren {

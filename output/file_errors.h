@@ -1,7 +1,7 @@
 #ifndef QVD4REN_OUTPUT_FILE_ERRORS_H_
 #define QVD4REN_OUTPUT_FILE_ERRORS_H_
 
-#include "output/env.h"
+#include "host/env.h"
 
 namespace qvd4ren {
 

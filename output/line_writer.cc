@@ -114,7 +114,8 @@ void LineWriter::OpenOutput(std::string_view name, int channel, Where where) {
   if (IsOpen(channel)) {
     Raise(kFileAlreadyOpen, where);
   }
-  PathResult full = env_.FullPath(UpperCased(name));
+  const std::string upper = UpperCased(name);
+  PathResult full = env_.FullPath(upper);
   if (full.fault != FileFault::kNone) {
     Raise(FileErrorNumber(FileOperation::kOpen, full.fault), where);
   }
@@ -123,18 +124,26 @@ void LineWriter::OpenOutput(std::string_view name, int channel, Where where) {
       Raise(kFileAlreadyOpen, where);
     }
   }
-  OpenResult opened = env_.OpenExisting(full.path);
+  OpenResult opened = env_.OpenExisting(upper);
   if (opened.fault == FileFault::kNotFound) {
-    opened = env_.Create(full.path);
+    opened = env_.Create(upper);
     if (opened.fault != FileFault::kNone) {
       Raise(FileErrorNumber(FileOperation::kCreate, opened.fault), where);
     }
   } else if (opened.fault != FileFault::kNone) {
     Raise(FileErrorNumber(FileOperation::kOpen, opened.fault), where);
   }
+  // The same file under another name, through a link: writing it twice
+  // would mix both screens in one file.
+  for (const auto& file : files_) {
+    if (file != nullptr && file->id() == opened.id) {
+      env_.Close(opened.handle);
+      Raise(kFileAlreadyOpen, where);
+    }
+  }
   try {
-    files_[Slot(channel)] =
-        std::make_unique<OutputFile>(opened.handle, std::move(full.path));
+    files_[Slot(channel)] = std::make_unique<OutputFile>(
+        opened.handle, opened.id, std::move(full.path));
   } catch (const std::bad_alloc&) {
     env_.Close(opened.handle);
     Raise(kOutOfMemory, where);

@@ -8,7 +8,7 @@
 #include <string_view>
 #include "output/where.h"
 
-#include "output/env.h"
+#include "host/env.h"
 #include "output/output_file.h"
 
 namespace qvd4ren {

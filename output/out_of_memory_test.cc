@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "output/fake_env.h"
+#include "host/fake_env.h"
 #include "output/line_writer.h"
 #include "output/output_file.h"
 #include "output/run_error.h"

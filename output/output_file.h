@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "output/env.h"
+#include "host/env.h"
 
 namespace qvd4ren {
 
@@ -18,10 +18,11 @@ class OutputFile {
  public:
   static constexpr std::size_t kBufferSize = 512;
 
-  OutputFile(FileHandle handle, std::string full_path)
-      : handle_(handle), full_path_(std::move(full_path)) {}
+  OutputFile(FileHandle handle, FileId id, std::string full_path)
+      : handle_(handle), id_(id), full_path_(std::move(full_path)) {}
 
   FileHandle handle() const { return handle_; }
+  FileId id() const { return id_; }
   const std::string& full_path() const { return full_path_; }
 
   bool BufferFull() const { return fill_ == kBufferSize; }
@@ -35,6 +36,7 @@ class OutputFile {
 
  private:
   FileHandle handle_;
+  FileId id_;
   std::string full_path_;
   bool truncate_pending_ = true;
   std::uint16_t fill_ = 0;

@@ -1,7 +1,7 @@
 #ifndef QVD4REN_OUTPUT_RUN_H_
 #define QVD4REN_OUTPUT_RUN_H_
 
-#include "output/env.h"
+#include "host/env.h"
 #include "output/line_writer.h"
 
 namespace qvd4ren {

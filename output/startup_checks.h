@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "output/env.h"
+#include "host/env.h"
 
 namespace qvd4ren {
 

@@ -1,4 +1,4 @@
-#include "output/posix_env.h"
+#include "host/posix_env.h"
 #include "output/run.h"
 #include "welcome/welcome_run.h"
 

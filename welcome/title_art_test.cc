@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "output/fake_env.h"
+#include "host/fake_env.h"
 
 namespace qvd4ren {
 namespace {

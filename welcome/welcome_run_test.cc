@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "output/fake_env.h"
+#include "host/fake_env.h"
 #include "output/run.h"
 #include "tests/expected_text.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "output/fake_env.h"
+#include "host/fake_env.h"
 #include "output/line_writer.h"
 
 namespace {

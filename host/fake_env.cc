@@ -1,4 +1,4 @@
-#include "output/fake_env.h"
+#include "host/fake_env.h"
 
 #include <algorithm>
 
@@ -20,8 +20,21 @@ FileFault Take(std::map<std::string, FileFault>& faults,
 
 }  // namespace
 
-LocalDate FakeEnv::Today() {
+FileFault FakeEnv::Count() {
+  const std::size_t index = operations++;
+  return fail_operation == index ? fail_with : FileFault::kNone;
+}
+
+std::string FakeEnv::Target(const std::string& path) const {
+  const auto link = links.find(path);
+  return link == links.end() ? path : link->second;
+}
+
+std::optional<LocalDate> FakeEnv::Today() {
   ++clock_reads;
+  if (Count() != FileFault::kNone) {
+    return std::nullopt;
+  }
   return today;
 }
 
@@ -30,6 +43,9 @@ void FakeEnv::ConsoleWrite(std::string_view bytes) { console += bytes; }
 void FakeEnv::WaitForKeystroke() { ++keystrokes_waited; }
 
 PathResult FakeEnv::FullPath(std::string_view name) {
+  if (FileFault fault = Count(); fault != FileFault::kNone) {
+    return {{}, fault};
+  }
   if (path_fault) {
     return {{}, *path_fault};
   }
@@ -51,31 +67,45 @@ void FakeEnv::Note(std::string_view what, const std::string& path,
 OpenResult FakeEnv::NewHandle(const std::string& path) {
   const FileHandle handle = next_handle_++;
   handles_[handle] = {path, 0};
-  return {handle, FileFault::kNone};
+  const auto [id, added] = ids_.try_emplace(path, ids_.size() + 1);
+  return {handle, {1, id->second}, FileFault::kNone};
 }
 
-OpenResult FakeEnv::OpenExisting(const std::string& path) {
-  if (FileFault fault = Take(open_fault, path); fault != FileFault::kNone) {
-    return {-1, fault};
+OpenResult FakeEnv::OpenExisting(const std::string& name) {
+  const std::string path = std::string(kDirectory) + name;
+  if (FileFault fault = Count(); fault != FileFault::kNone) {
+    return {-1, {}, fault};
   }
-  if (!files.contains(path)) {
-    return {-1, FileFault::kNotFound};
+  if (FileFault fault = Take(open_fault, path); fault != FileFault::kNone) {
+    return {-1, {}, fault};
+  }
+  const std::string target = Target(path);
+  if (!files.contains(target)) {
+    return {-1, {}, FileFault::kNotFound};
   }
   Note("open", path);
-  return NewHandle(path);
+  return NewHandle(target);
 }
 
-OpenResult FakeEnv::Create(const std::string& path) {
-  if (FileFault fault = Take(create_fault, path); fault != FileFault::kNone) {
-    return {-1, fault};
+OpenResult FakeEnv::Create(const std::string& name) {
+  const std::string path = std::string(kDirectory) + name;
+  if (FileFault fault = Count(); fault != FileFault::kNone) {
+    return {-1, {}, fault};
   }
-  files[path];
+  if (FileFault fault = Take(create_fault, path); fault != FileFault::kNone) {
+    return {-1, {}, fault};
+  }
+  const std::string target = Target(path);
+  files[target];
   Note("create", path);
-  return NewHandle(path);
+  return NewHandle(target);
 }
 
 FileFault FakeEnv::Truncate(FileHandle handle) {
   const Handle& open = handles_.at(handle);
+  if (FileFault fault = Count(); fault != FileFault::kNone) {
+    return fault;
+  }
   if (FileFault fault = Take(truncate_fault, open.path);
       fault != FileFault::kNone) {
     return fault;
@@ -87,6 +117,9 @@ FileFault FakeEnv::Truncate(FileHandle handle) {
 
 WriteResult FakeEnv::Write(FileHandle handle, std::string_view bytes) {
   Handle& open = handles_.at(handle);
+  if (FileFault fault = Count(); fault != FileFault::kNone) {
+    return {0, fault};
+  }
   if (FileFault fault = Take(write_fault, open.path);
       fault != FileFault::kNone) {
     return {0, fault};
@@ -109,6 +142,9 @@ FileFault FakeEnv::Close(FileHandle handle) {
   const std::string path = handles_.at(handle).path;
   handles_.erase(handle);
   Note("close", path);
+  if (FileFault fault = Count(); fault != FileFault::kNone) {
+    return fault;
+  }
   return Take(close_fault, path);
 }
 

@@ -1,4 +1,4 @@
-#include "output/keystroke.h"
+#include "host/keystroke.h"
 
 #include <termios.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
-#ifndef QVD4REN_OUTPUT_HOST_ERRORS_H_
-#define QVD4REN_OUTPUT_HOST_ERRORS_H_
+#ifndef QVD4REN_HOST_HOST_ERRORS_H_
+#define QVD4REN_HOST_HOST_ERRORS_H_
 
-#include "output/env.h"
+#include "host/env.h"
 
 namespace qvd4ren {
 
@@ -12,4 +12,4 @@ FileFault FaultFromErrno(HostCall call, int error);
 
 }  // namespace qvd4ren
 
-#endif  // QVD4REN_OUTPUT_HOST_ERRORS_H_
+#endif  // QVD4REN_HOST_HOST_ERRORS_H_

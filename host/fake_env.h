@@ -1,14 +1,15 @@
-#ifndef QVD4REN_OUTPUT_FAKE_ENV_H_
-#define QVD4REN_OUTPUT_FAKE_ENV_H_
+#ifndef QVD4REN_HOST_FAKE_ENV_H_
+#define QVD4REN_HOST_FAKE_ENV_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "output/env.h"
+#include "host/env.h"
 
 namespace qvd4ren {
 
@@ -28,7 +29,8 @@ class FakeEnv : public Env {
  public:
   static constexpr std::string_view kDirectory = "/board/";
 
-  LocalDate today{1994, 6, 4};
+  // Empty: the clock gives no local date.
+  std::optional<LocalDate> today = LocalDate{1994, 6, 4};
   int clock_reads = 0;
 
   std::string console;
@@ -37,6 +39,9 @@ class FakeEnv : public Env {
 
   // Files by full path.
   std::map<std::string, std::string> files;
+  // Other names of files, by full path: a name here opens the file it names
+  // (a link, hard or symbolic).
+  std::map<std::string, std::string> links;
   // Every successful data write: the path and how many bytes.
   struct Piece {
     std::string path;
@@ -55,13 +60,19 @@ class FakeEnv : public Env {
   // Bytes the medium can still take, if limited: a write beyond it is short.
   std::optional<std::size_t> room;
 
-  LocalDate Today() override;
+  // Host operations so far (clock, path, open, create, truncate, write,
+  // close), counted from 0, and the one to fail, if any, with which fault.
+  std::size_t operations = 0;
+  std::optional<std::size_t> fail_operation;
+  FileFault fail_with = FileFault::kDeviceError;
+
+  std::optional<LocalDate> Today() override;
   void ConsoleWrite(std::string_view bytes) override;
   bool ConsoleIsInteractive() override { return interactive; }
   void WaitForKeystroke() override;
   PathResult FullPath(std::string_view name) override;
-  OpenResult OpenExisting(const std::string& path) override;
-  OpenResult Create(const std::string& path) override;
+  OpenResult OpenExisting(const std::string& name) override;
+  OpenResult Create(const std::string& name) override;
   FileFault Truncate(FileHandle handle) override;
   WriteResult Write(FileHandle handle, std::string_view bytes) override;
   FileFault Close(FileHandle handle) override;
@@ -78,13 +89,18 @@ class FakeEnv : public Env {
     std::size_t position = 0;
   };
   OpenResult NewHandle(const std::string& path);
+  // Counts one operation; the injected fault if it is the one to fail.
+  FileFault Count();
+  // The file a full path stands for, through a link.
+  std::string Target(const std::string& path) const;
   void Note(std::string_view what, const std::string& path,
             std::string_view detail = "");
 
   std::map<FileHandle, Handle> handles_;
+  std::map<std::string, std::uint64_t> ids_;
   FileHandle next_handle_ = 3;
 };
 
 }  // namespace qvd4ren
 
-#endif  // QVD4REN_OUTPUT_FAKE_ENV_H_
+#endif  // QVD4REN_HOST_FAKE_ENV_H_

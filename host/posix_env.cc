@@ -1,4 +1,4 @@
-#include "output/posix_env.h"
+#include "host/posix_env.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,8 +10,8 @@
 #include <ctime>
 #include <vector>
 
-#include "output/host_errors.h"
-#include "output/keystroke.h"
+#include "host/host_errors.h"
+#include "host/keystroke.h"
 
 namespace qvd4ren {
 
@@ -26,13 +26,14 @@ PosixEnv::PosixEnv() {
   (void)std::signal(SIGXFSZ, SIG_IGN);
 }
 
-LocalDate PosixEnv::Today() {
+std::optional<LocalDate> PosixEnv::Today() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   if (localtime_r(&now, &local) == nullptr) {
-    return {1970, 1, 1};  // no local time: a date the screens call wrong
+    return std::nullopt;
   }
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  return LocalDate{std::int64_t{local.tm_year} + 1900, local.tm_mon + 1,
+                   local.tm_mday};
 }
 
 void PosixEnv::ConsoleWrite(std::string_view bytes) {
@@ -72,36 +73,39 @@ PathResult PosixEnv::FullPath(std::string_view name) {
 
 namespace {
 
-OpenResult OpenWith(const std::string& path, int flags, HostCall call) {
+OpenResult OpenWith(const std::string& name, int flags, HostCall call) {
   // Without O_NONBLOCK a FIFO with no reader would hang the run.
   const int fd = open(
-      path.c_str(), flags | O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+      name.c_str(), flags | O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
-    return {-1, FaultFromErrno(call, errno)};
+    return {-1, {}, FaultFromErrno(call, errno)};
   }
   const int status = fcntl(fd, F_GETFL);
   if (status != -1) {
     (void)fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
   }
-  return {fd, FileFault::kNone};
+  struct stat info {};
+  (void)fstat(fd, &info);
+  return {fd, {info.st_dev, info.st_ino}, FileFault::kNone};
 }
 
 }  // namespace
 
-OpenResult PosixEnv::OpenExisting(const std::string& path) {
-  return OpenWith(path, 0, HostCall::kOpenExisting);
+OpenResult PosixEnv::OpenExisting(const std::string& name) {
+  return OpenWith(name, 0, HostCall::kOpenExisting);
 }
 
-OpenResult PosixEnv::Create(const std::string& path) {
-  return OpenWith(path, O_CREAT, HostCall::kCreate);
+OpenResult PosixEnv::Create(const std::string& name) {
+  return OpenWith(name, O_CREAT, HostCall::kCreate);
 }
 
 FileFault PosixEnv::Truncate(FileHandle handle) {
+  const int fd = static_cast<int>(handle);
   struct stat info {};
-  if (fstat(handle, &info) == 0 && !S_ISREG(info.st_mode)) {
+  if (fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
     return FileFault::kNone;  // a device or pipe has no old content
   }
-  if (ftruncate(handle, 0) != 0) {
+  if (ftruncate(fd, 0) != 0) {
     return FaultFromErrno(HostCall::kWrite, errno);
   }
   return FileFault::kNone;
@@ -110,8 +114,9 @@ FileFault PosixEnv::Truncate(FileHandle handle) {
 WriteResult PosixEnv::Write(FileHandle handle, std::string_view bytes) {
   WriteResult result;
   while (result.written < bytes.size()) {
-    const ssize_t n = write(handle, bytes.data() + result.written,
-                            bytes.size() - result.written);
+    const ssize_t n =
+        write(static_cast<int>(handle), bytes.data() + result.written,
+              bytes.size() - result.written);
     if (n < 0 && errno == EINTR) {
       continue;
     }
@@ -130,7 +135,7 @@ WriteResult PosixEnv::Write(FileHandle handle, std::string_view bytes) {
 
 FileFault PosixEnv::Close(FileHandle handle) {
   // On Linux the descriptor is gone even when close reports EINTR.
-  if (close(handle) != 0 && errno != EINTR) {
+  if (close(static_cast<int>(handle)) != 0 && errno != EINTR) {
     return FaultFromErrno(HostCall::kClose, errno);
   }
   return FileFault::kNone;

@@ -1,7 +1,7 @@
-#ifndef QVD4REN_OUTPUT_POSIX_ENV_H_
-#define QVD4REN_OUTPUT_POSIX_ENV_H_
+#ifndef QVD4REN_HOST_POSIX_ENV_H_
+#define QVD4REN_HOST_POSIX_ENV_H_
 
-#include "output/env.h"
+#include "host/env.h"
 
 namespace qvd4ren {
 
@@ -14,13 +14,13 @@ class PosixEnv final : public Env {
  public:
   PosixEnv();
 
-  LocalDate Today() override;
+  std::optional<LocalDate> Today() override;
   void ConsoleWrite(std::string_view bytes) override;
   bool ConsoleIsInteractive() override;
   void WaitForKeystroke() override;
   PathResult FullPath(std::string_view name) override;
-  OpenResult OpenExisting(const std::string& path) override;
-  OpenResult Create(const std::string& path) override;
+  OpenResult OpenExisting(const std::string& name) override;
+  OpenResult Create(const std::string& name) override;
   FileFault Truncate(FileHandle handle) override;
   WriteResult Write(FileHandle handle, std::string_view bytes) override;
   FileFault Close(FileHandle handle) override;
@@ -31,4 +31,4 @@ class PosixEnv final : public Env {
 
 }  // namespace qvd4ren
 
-#endif  // QVD4REN_OUTPUT_POSIX_ENV_H_
+#endif  // QVD4REN_HOST_POSIX_ENV_H_

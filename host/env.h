@@ -1,8 +1,10 @@
-#ifndef QVD4REN_OUTPUT_ENV_H_
-#define QVD4REN_OUTPUT_ENV_H_
+#ifndef QVD4REN_HOST_ENV_H_
+#define QVD4REN_HOST_ENV_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,9 +12,9 @@ namespace qvd4ren {
 
 // The calendar date of the local clock.
 struct LocalDate {
-  int year;
-  int month;  // 1 to 12
-  int day;    // 1 to 31
+  std::int64_t year;  // any year the clock can give, never overflowing
+  int month;          // 1 to 12
+  int day;            // 1 to 31
 };
 
 // What went wrong in a file operation, in the terms of the tool's failure
@@ -35,10 +37,20 @@ enum class FileFault {
   kOther,             // anything else
 };
 
-using FileHandle = int;
+// A descriptor on POSIX, a HANDLE on Windows.
+using FileHandle = std::intptr_t;
+
+// What makes a file the same file under any of its names: the device and
+// inode on POSIX, the volume serial and file index on Windows.
+struct FileId {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  bool operator==(const FileId&) const = default;
+};
 
 struct OpenResult {
   FileHandle handle = -1;  // valid only when fault is kNone
+  FileId id;               // valid only when fault is kNone
   FileFault fault = FileFault::kNone;
 };
 
@@ -58,8 +70,9 @@ class Env {
  public:
   virtual ~Env() = default;
 
-  // Today's date on the local clock. Asks the clock at every call.
-  virtual LocalDate Today() = 0;
+  // Today's date on the local clock. Asks the clock at every call. Empty
+  // when the clock's time cannot be turned into a local date.
+  virtual std::optional<LocalDate> Today() = 0;
 
   // Passes bytes to standard output at once. Never fails: a failed or short
   // write is dropped, also when standard output is closed or a broken pipe.
@@ -71,14 +84,20 @@ class Env {
   // as it was found.
   virtual void WaitForKeystroke() = 0;
 
-  // `name` resolved against the current directory. kNoDevice when the
-  // current directory cannot be read.
+  // `name` resolved against the current directory, as text. kNoDevice when
+  // the current directory cannot be read or no longer exists.
   virtual PathResult FullPath(std::string_view name) = 0;
-  // Opens an existing file for writing without changing it. kNotFound when
-  // there is no such file.
-  virtual OpenResult OpenExisting(const std::string& path) = 0;
-  // Creates a missing file, empty, and opens it for writing.
-  virtual OpenResult Create(const std::string& path) = 0;
+  // Opens the existing file `name` in the current directory for writing,
+  // without changing it. kNotFound when there is no such file. A symbolic
+  // link is followed only when it belongs to the user the tool runs as or
+  // to the owner of its directory; any other link is kAccessDenied, and so
+  // is a link that appears during the open.
+  virtual OpenResult OpenExisting(const std::string& name) = 0;
+  // Creates the missing file `name` in the current directory, empty, and
+  // opens it for writing. Never follows a link but one that OpenExisting
+  // would follow; a name that has come to exist in the meantime is
+  // kAccessDenied.
+  virtual OpenResult Create(const std::string& name) = 0;
   // Cuts an open file to length zero.
   virtual FileFault Truncate(FileHandle handle) = 0;
   // Hands `bytes` to the file. Success means every byte was taken; otherwise
@@ -100,4 +119,4 @@ class Env {
 
 }  // namespace qvd4ren
 
-#endif  // QVD4REN_OUTPUT_ENV_H_
+#endif  // QVD4REN_HOST_ENV_H_
