@@ -1,13 +1,8 @@
 #include "tests/binary_run.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
-
-#include <chrono>
-#include <thread>
 
 #include <cstdlib>
 #include <filesystem>
@@ -56,9 +51,6 @@ bool TempDir::Exists(const std::string& name) const {
 
 bool RunningAsRoot() { return geteuid() == 0; }
 
-namespace {
-
-// A copy of the tool that any user can run, wherever the build tree lies.
 const std::string& SharedToolCopy() {
   static const std::string copy = [] {
     static TempDir home;
@@ -71,8 +63,6 @@ const std::string& SharedToolCopy() {
   }();
   return copy;
 }
-
-}  // namespace
 
 std::vector<std::string> ToolCommand(const RunOptions& options) {
   std::vector<std::string> command;
@@ -102,8 +92,6 @@ std::vector<std::string> ToolCommand(const RunOptions& options) {
   return command;
 }
 
-namespace {
-
 [[noreturn]] void ExecTool(const TempDir& dir,
                            const std::vector<std::string>& command) {
   close_range(3, ~0U, 0);
@@ -117,76 +105,15 @@ namespace {
   _exit(127);
 }
 
+namespace {
+
 int StatusOf(pid_t child) {
   int status = 0;
   waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Reads what is there within `timeout`; false at the end of the output.
-bool ReadSome(int fd, std::string& into, std::chrono::milliseconds timeout) {
-  pollfd ready{fd, POLLIN, 0};
-  if (poll(&ready, 1, static_cast<int>(timeout.count())) <= 0) return true;
-  char buffer[4096];
-  const ssize_t n = read(fd, buffer, sizeof buffer);
-  if (n <= 0) return false;
-  into.append(buffer, static_cast<std::size_t>(n));
-  return true;
-}
-
-bool Echoes(int terminal) {
-  termios settings{};
-  return tcgetattr(terminal, &settings) == 0 && (settings.c_lflag & ECHO) != 0;
-}
-
 }  // namespace
-
-TerminalRun RunToolOnTerminal(const TempDir& dir, char key,
-                              const RunOptions& options) {
-  const std::vector<std::string> command = ToolCommand(options);
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-    throw std::runtime_error("no pseudo-terminal");
-  }
-  // Raw output, so that the bytes read are the bytes the tool wrote.
-  termios settings{};
-  tcgetattr(master, &settings);
-  settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  tcsetattr(master, TCSANOW, &settings);
-  const std::string terminal = ptsname(master);
-  const pid_t child = fork();
-  if (child == 0) {
-    setsid();
-    const int slave = open(terminal.c_str(), O_RDWR);  // the new controller
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) dup2(slave, fd);
-    ExecTool(dir, command);
-  }
-  TerminalRun run{"", false, "", false, -1};
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  const std::string prompt = "Hit any key to return to system";
-  bool open = true;
-  while (open && run.before_key.find(prompt) == std::string::npos &&
-         std::chrono::steady_clock::now() < deadline) {
-    open = ReadSome(master, run.before_key, std::chrono::milliseconds(100));
-  }
-  // The prompt reads its key with echo off; wait for that, then a little.
-  while (open && Echoes(master) &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  run.waited_for_key =
-      open && !Echoes(master) && waitpid(child, nullptr, WNOHANG) == 0;
-  (void)write(master, &key, 1);
-  while (open && std::chrono::steady_clock::now() < deadline) {
-    open = ReadSome(master, run.after_key, std::chrono::milliseconds(100));
-  }
-  run.status = StatusOf(child);
-  run.echo_restored = Echoes(master);
-  close(master);
-  return run;
-}
 
 RunResult RunTool(const TempDir& dir, const RunOptions& options) {
   const std::vector<std::string> command = ToolCommand(options);

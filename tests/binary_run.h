@@ -46,25 +46,19 @@ struct RunResult {
   int status;          // the exit status; 128 + N after signal N
 };
 
+// A copy of the tool that any user can run, wherever the build tree lies.
+const std::string& SharedToolCopy();
+
 // The argument list that runs the tool under faketime with `options`.
 std::vector<std::string> ToolCommand(const RunOptions& options);
 
+// In a new child process: runs `command` in `dir`, with no descriptor open
+// above standard error.
+[[noreturn]] void ExecTool(const TempDir& dir,
+                           const std::vector<std::string>& command);
+
 // Runs the tool in `dir`, standard input from /dev/null.
 RunResult RunTool(const TempDir& dir, const RunOptions& options = {});
-
-// A run on a terminal of its own that ends in the key prompt.
-struct TerminalRun {
-  std::string before_key;  // all output up to the moment the key was typed
-  bool waited_for_key;     // still running, reading without echo, then
-  std::string after_key;   // output from the key to the end
-  bool echo_restored;      // the terminal echoes again afterwards
-  int status;
-};
-
-// Runs the tool in `dir` on a new pseudo-terminal, and types `key` once it
-// waits in the key prompt.
-TerminalRun RunToolOnTerminal(const TempDir& dir, char key,
-                              const RunOptions& options = {});
 
 // True when the tests run as root, so that permissions must be tested as
 // another user.

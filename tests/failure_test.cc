@@ -1,5 +1,5 @@
 // The real binary meeting file system failures: the report, what the files
-// hold afterwards, the key prompt and the exit status.
+// hold afterwards, whether the key prompt is shown, and the exit status.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,6 +9,7 @@
 
 #include "tests/binary_run.h"
 #include "tests/expected_text.h"
+#include "tests/terminal_session.h"
 
 namespace qvd4ren::testing {
 namespace {
@@ -130,33 +131,9 @@ TEST(Failure, ALostConsoleChangesNeitherTheFilesNorTheStatus) {
 TEST(Failure, NoPromptWhenInputIsNotATerminal) {
   TempDir dir;
   fs::create_directory(dir / "WELCOME.ANS");
-  const RunResult run = RunTool(dir);
-  EXPECT_EQ(run.output.find("Hit any key"), std::string::npos);
-  EXPECT_EQ(run.status, 1);
-}
-
-TEST(KeyPrompt, WaitsForOneKeyThatIsNotEchoed) {
-  for (char key : {'x', '\x03'}) {  // Ctrl-C is just a key
-    TempDir dir;
-    fs::create_directory(dir / "WELCOME.ANS");
-    const TerminalRun run = RunToolOnTerminal(dir, key);
-    EXPECT_TRUE(run.before_key.ends_with("\r\nHit any key to return to system"))
-        << run.before_key;
-    EXPECT_NE(run.before_key.find("\r\nPath/File access error in module"),
-              std::string::npos);
-    EXPECT_TRUE(run.waited_for_key);
-    EXPECT_EQ(run.after_key, "\r\n");
-    EXPECT_TRUE(run.echo_restored);
-    EXPECT_EQ(run.status, 1);
-  }
-}
-
-TEST(KeyPrompt, NotShownAfterANormalRun) {
-  TempDir dir;
-  const TerminalRun run = RunToolOnTerminal(dir, 'x');
-  EXPECT_EQ(run.before_key.find("Hit any key"), std::string::npos);
-  EXPECT_FALSE(run.waited_for_key);
-  EXPECT_EQ(run.status, 0);
+  TerminalSession session(dir, Input::kNull);  // the output on the terminal
+  const int status = session.Finish();
+  ExpectFailure({session.output(), status}, "Path/File access error");
 }
 
 }  // namespace

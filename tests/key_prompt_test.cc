@@ -1,0 +1,157 @@
+// The key prompt of a failed run on a real terminal: which keys end it,
+// what it echoes, what it leaves unread, and the terminal's modes after a
+// key, a signal that ends the tool and a stop.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "tests/binary_run.h"
+#include "tests/expected_text.h"
+#include "tests/terminal_session.h"
+
+namespace qvd4ren::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kPrompt = "\r\nHit any key to return to system";
+
+// A directory where the run fails at its first open and so ends in the
+// key prompt.
+struct FailingDir : TempDir {
+  FailingDir() { fs::create_directory(*this / "WELCOME.ANS"); }
+};
+
+// What the tool wrote after the prompt.
+std::string AfterPrompt(const TerminalSession& session) {
+  const std::size_t at = session.output().find(kPrompt);
+  return at == std::string::npos ? "<no prompt>"
+                                 : session.output().substr(at + kPrompt.size());
+}
+
+void ExpectWaitingForKey(TerminalSession& session) {
+  ASSERT_TRUE(session.WaitForOutput(kPrompt)) << session.output();
+  ASSERT_TRUE(session.WaitUntil(Moment::kReadingKey));
+  EXPECT_FALSE(session.Echoes());
+}
+
+// Whatever ended the prompt: the terminal's modes as the tool found them,
+// and nothing typed left over for the shell.
+void ExpectTerminalAsFound(const TerminalSession& session) {
+  EXPECT_EQ(Describe(session.Modes()), Describe(session.modes_before()));
+  EXPECT_EQ(session.UnreadInput(), "");
+}
+
+TEST(KeyPrompt, WaitsForOneKeyThatIsNotEchoed) {
+  for (const char* key : {"x", "\x03", "\x1a"}) {  // Ctrl-C, Ctrl-Z: keys too
+    SCOPED_TRACE(::testing::PrintToString(key));
+    FailingDir dir;
+    TerminalSession session(dir);
+    ASSERT_NO_FATAL_FAILURE(ExpectWaitingForKey(session));
+    EXPECT_TRUE(session.output().starts_with(ConsoleBanner()));
+    EXPECT_NE(session.output().find("\r\nPath/File access error in module"),
+              std::string::npos);
+    EXPECT_EQ(AfterPrompt(session), "");
+    session.Type(key);
+    EXPECT_EQ(session.Finish(), 1);
+    EXPECT_EQ(AfterPrompt(session), "\r\n");
+    ExpectTerminalAsFound(session);
+  }
+}
+
+TEST(KeyPrompt, AKeyTypedDuringThePauseIsNeitherEchoedNorTaken) {
+  // The pause is short: a key that arrives after it ends the prompt and
+  // tells nothing, so such a try is made again.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    FailingDir dir;
+    TerminalSession session(dir);
+    ASSERT_TRUE(session.WaitForOutput(kPrompt));
+    ASSERT_TRUE(session.WaitUntil(Moment::kPausing));
+    EXPECT_FALSE(session.Echoes());
+    session.Type("a");
+    // Time for the terminal to take the key in.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!session.IsAt(Moment::kPausing)) continue;
+    ASSERT_NO_FATAL_FAILURE(ExpectWaitingForKey(session));
+    session.Type("b");
+    EXPECT_EQ(session.Finish(), 1);
+    EXPECT_EQ(AfterPrompt(session), "\r\n");
+    ExpectTerminalAsFound(session);
+    return;
+  }
+  FAIL() << "no key reached the terminal within the pause";
+}
+
+TEST(KeyPrompt, AKeyThatSendsSeveralBytesIsTakenWhole) {
+  for (const char* key : {"\x1b[A", "\x1bOP", "\x1b[15~", "\xC3\xA9"}) {
+    SCOPED_TRACE(::testing::PrintToString(key));
+    FailingDir dir;
+    TerminalSession session(dir);
+    ASSERT_NO_FATAL_FAILURE(ExpectWaitingForKey(session));
+    session.Type(key);
+    EXPECT_EQ(session.Finish(), 1);
+    EXPECT_EQ(AfterPrompt(session), "\r\n");
+    ExpectTerminalAsFound(session);
+  }
+}
+
+TEST(KeyPrompt, ASignalThatEndsTheToolPutsTheTerminalBackFirst) {
+  struct Case {
+    int signal;
+    Moment during;
+  };
+  for (const Case& c : {
+           Case{SIGUSR1, Moment::kReadingKey},
+           Case{SIGALRM, Moment::kReadingKey},
+           Case{SIGPROF, Moment::kReadingKey},
+           Case{SIGXCPU, Moment::kReadingKey},  // dumps core
+           Case{SIGRTMIN + 1, Moment::kReadingKey},
+           Case{SIGTERM, Moment::kPausing},
+           Case{SIGHUP, Moment::kPausing},
+       }) {
+    SCOPED_TRACE(strsignal(c.signal));
+    FailingDir dir;
+    TerminalSession session(dir);
+    ASSERT_TRUE(session.WaitForOutput(kPrompt));
+    ASSERT_TRUE(session.WaitUntil(c.during));
+    EXPECT_FALSE(session.Echoes());
+    session.Signal(c.signal);
+    EXPECT_EQ(session.Finish(), 128 + c.signal);
+    EXPECT_EQ(AfterPrompt(session), "");
+    ExpectTerminalAsFound(session);
+  }
+}
+
+TEST(KeyPrompt, AStopPutsTheTerminalBackAndContinuingWaitsAgain) {
+  for (int stop : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+    SCOPED_TRACE(strsignal(stop));
+    FailingDir dir;
+    TerminalSession session(dir);
+    ASSERT_NO_FATAL_FAILURE(ExpectWaitingForKey(session));
+    session.Signal(stop);
+    ASSERT_TRUE(session.WaitUntil(Moment::kStopped));
+    EXPECT_EQ(Describe(session.Modes()), Describe(session.modes_before()));
+    session.Signal(SIGCONT);
+    ASSERT_NO_FATAL_FAILURE(ExpectWaitingForKey(session));
+    session.Type("x");
+    EXPECT_EQ(session.Finish(), 1);
+    EXPECT_EQ(AfterPrompt(session), "\r\n");
+    ExpectTerminalAsFound(session);
+  }
+}
+
+TEST(KeyPrompt, NotShownAfterANormalRun) {
+  TempDir dir;
+  TerminalSession session(dir);
+  EXPECT_EQ(session.Finish(), 0);
+  EXPECT_EQ(session.output(), ConsoleBanner());
+  ExpectTerminalAsFound(session);
+}
+
+}  // namespace
+}  // namespace qvd4ren::testing

@@ -1,0 +1,77 @@
+#ifndef QVD4REN_TESTS_TERMINAL_SESSION_H_
+#define QVD4REN_TESTS_TERMINAL_SESSION_H_
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <string>
+#include <string_view>
+
+#include "tests/binary_run.h"
+
+namespace qvd4ren::testing {
+
+// Where the tool's standard input comes from; its standard output and
+// error are always the terminal.
+enum class Input { kTerminal, kNull };
+
+// What the tool is doing, as the system sees it.
+enum class Moment {
+  kPausing,     // asleep in the prompt's short pause
+  kReadingKey,  // blocked reading standard input
+  kStopped,     // stopped by a signal
+};
+
+// The tool on a new pseudo-terminal, run on a frozen clock as the job of a
+// stand-in shell: in a process group of its own that holds the terminal
+// and is not orphaned, so that a stop signal stops it as under a real
+// shell. The terminal stays open here after the tool ends, so that what
+// it left unread can be seen.
+class TerminalSession {
+ public:
+  explicit TerminalSession(const TempDir& dir, Input input = Input::kTerminal,
+                           const std::string& date = "1994-06-04 12:00:00");
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // Everything the tool has written to the terminal so far.
+  const std::string& output() const { return output_; }
+  // The terminal's modes as the tool found them, and now.
+  const termios& modes_before() const { return modes_before_; }
+  termios Modes() const;
+  bool Echoes() const;
+
+  // Each waits up to 20 seconds; false if that passes first.
+  bool WaitForOutput(std::string_view text);
+  bool WaitUntil(Moment moment);
+  // True when the tool is at `moment` right now.
+  bool IsAt(Moment moment) const;
+
+  void Type(std::string_view bytes) const;
+  void Signal(int signal) const;
+
+  // Waits for the end of the tool and reads the rest of its output. The
+  // exit status, 128 + N after signal N; -1 when it did not end in time.
+  int Finish();
+  // After Finish: the bytes typed that nobody read, left for the shell.
+  std::string UnreadInput() const;
+
+ private:
+  void ReadOutput(int timeout_ms);
+
+  int master_ = -1;
+  int terminal_ = -1;  // the tool's side, kept open here
+  termios modes_before_{};
+  pid_t shell_ = -1;
+  pid_t tool_ = -1;
+  bool finished_ = false;
+  std::string output_;
+};
+
+// The modes in words, so that two sets compare with a readable difference.
+std::string Describe(const termios& modes);
+
+}  // namespace qvd4ren::testing
+
+#endif  // QVD4REN_TESTS_TERMINAL_SESSION_H_
