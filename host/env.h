@@ -80,8 +80,10 @@ class Env {
   // True when standard input and standard output are both terminals.
   virtual bool ConsoleIsInteractive() = 0;
   // Waits briefly, drops what was typed ahead, then waits for one keystroke,
-  // read without echo and with no key raising a signal. The terminal is left
-  // as it was found.
+  // read whole (every byte an arrow or function key sends), without echo
+  // from the start of the wait and with no key raising a signal. The
+  // terminal is left as it was found, also when a signal ends or stops the
+  // process during the wait; on going on after a stop, the wait goes on.
   virtual void WaitForKeystroke() = 0;
 
   // `name` resolved against the current directory, as text. kNoDevice when

@@ -1,93 +1,195 @@
 #include "host/keystroke.h"
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+
+#include "host/ending_signals.h"
 
 namespace qvd4ren {
 
 namespace {
 
-volatile std::sig_atomic_t g_signal = 0;
+// How long the bytes of one key may lag behind each other.
+constexpr int kRestOfKeyMs = 100;
 
-extern "C" void NoteSignal(int signal) { g_signal = signal; }
-
-constexpr std::array kEndingSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
-
-// Catches the ending signals for as long as it lives, so that a read in
-// progress returns instead of the process dying with the terminal raw.
-class SignalsCaught {
- public:
-  SignalsCaught() {
-    struct sigaction note {};
-    note.sa_handler = NoteSignal;
-    sigemptyset(&note.sa_mask);
-    note.sa_flags = 0;  // no SA_RESTART: the read must return
-    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-      sigaction(kEndingSignals[i], &note, &saved_[i]);
-    }
-  }
-  ~SignalsCaught() {
-    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-      sigaction(kEndingSignals[i], &saved_[i], nullptr);
-    }
-  }
-  SignalsCaught(const SignalsCaught&) = delete;
-  SignalsCaught& operator=(const SignalsCaught&) = delete;
-
- private:
-  std::array<struct sigaction, kEndingSignals.size()> saved_{};
+// The prompt's hold on the terminal, shared with the signal handlers. The
+// main line changes it only with the handled signals blocked, and every
+// handler runs with them all blocked, so that no two changes interleave.
+struct Prompt {
+  int fd = -1;
+  termios found{};    // the settings the terminal had
+  termios one_key{};  // no echo, no line editing, no key raising a signal
+  sigset_t handled{};
+  volatile std::sig_atomic_t waiting = 0;  // one-key mode is wanted
+  volatile std::sig_atomic_t taken = 0;    // and the terminal is in it
 };
 
-// Puts the terminal into one-key mode, dropping what was typed ahead, and
-// back.
-class RawTerminal {
+Prompt g_prompt;
+
+termios OneKeyMode(termios mode) {
+  mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+  mode.c_iflag &= ~static_cast<tcflag_t>(IXON);
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  return mode;
+}
+
+// From the background, a change would land under the shell in front.
+bool HoldsTerminal() {
+  const pid_t holder = tcgetpgrp(g_prompt.fd);
+  return holder == -1 || holder == getpgrp();  // -1: no job control on it
+}
+
+// Also when the terminal should be in it already: while the process was
+// stopped, the shell may have put in its own modes.
+void TakeOneKeyMode() {
+  if (g_prompt.waiting != 0 && HoldsTerminal() &&
+      tcsetattr(g_prompt.fd, TCSANOW, &g_prompt.one_key) == 0) {
+    g_prompt.taken = 1;
+  }
+}
+
+void PutTerminalBack() {
+  if (g_prompt.taken != 0) {
+    (void)tcsetattr(g_prompt.fd, TCSANOW, &g_prompt.found);
+    g_prompt.taken = 0;
+  }
+}
+
+using Handler = void (*)(int);
+
+void Handle(int signal, Handler handler) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_mask = g_prompt.handled;
+  action.sa_flags = 0;  // no SA_RESTART: the read goes round again itself
+  (void)sigaction(signal, &action, nullptr);
+}
+
+// Puts the terminal back and lets the signal take its default action: the
+// process ends by it, or stops, and on going on takes one-key mode again.
+extern "C" void OnEndingOrStopping(int signal) {
+  const int saved_errno = errno;
+  PutTerminalBack();
+  Handle(signal, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  (void)sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  (void)raise(signal);
+  // Continued, or never stopped: an orphaned process group ignores stops.
+  (void)sigprocmask(SIG_BLOCK, &only, nullptr);
+  Handle(signal, OnEndingOrStopping);
+  TakeOneKeyMode();
+  errno = saved_errno;
+}
+
+// Also after a SIGSTOP, which no handler sees.
+extern "C" void OnContinue(int /*signal*/) {
+  const int saved_errno = errno;
+  TakeOneKeyMode();
+  errno = saved_errno;
+}
+
+// Blocks the handled signals for as long as it lives.
+class HandledSignalsBlocked {
  public:
-  explicit RawTerminal(int fd) : fd_(fd) {
-    saved_ok_ = tcgetattr(fd_, &saved_) == 0;
-    if (saved_ok_) {
-      termios raw = saved_;
-      raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-      raw.c_iflag &= ~static_cast<tcflag_t>(IXON);
-      raw.c_cc[VMIN] = 1;
-      raw.c_cc[VTIME] = 0;
-      tcsetattr(fd_, TCSAFLUSH, &raw);
-    }
+  HandledSignalsBlocked() {
+    (void)sigprocmask(SIG_BLOCK, &g_prompt.handled, &saved_);
   }
-  ~RawTerminal() {
-    if (saved_ok_) {
-      tcsetattr(fd_, TCSANOW, &saved_);
-    }
-  }
-  RawTerminal(const RawTerminal&) = delete;
-  RawTerminal& operator=(const RawTerminal&) = delete;
+  ~HandledSignalsBlocked() { (void)sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  HandledSignalsBlocked(const HandledSignalsBlocked&) = delete;
+  HandledSignalsBlocked& operator=(const HandledSignalsBlocked&) = delete;
 
  private:
-  int fd_;
-  termios saved_{};
-  bool saved_ok_ = false;
+  sigset_t saved_{};
 };
+
+// Catches the handled signals that are at their default action; one that
+// is ignored (as under nohup) or caught elsewhere is left as it is.
+sigset_t CatchSignals() {
+  sigset_t caught;
+  sigemptyset(&caught);
+  for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+    struct sigaction current {};
+    if (sigismember(&g_prompt.handled, signal) == 1 &&
+        sigaction(signal, nullptr, &current) == 0 &&
+        (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL) {
+      Handle(signal, signal == SIGCONT ? OnContinue : OnEndingOrStopping);
+      sigaddset(&caught, signal);
+    }
+  }
+  return caught;
+}
+
+void ReleaseSignals(const sigset_t& caught) {
+  for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+    if (sigismember(&caught, signal) == 1) {
+      Handle(signal, SIG_DFL);
+    }
+  }
+}
+
+void Pause() {
+  timespec left{0, 200'000'000};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+// An arrow or function key sends several bytes at once: all of them are
+// read, so that none is left over for the shell.
+void ReadOneKey(int fd) {
+  char bytes[64];
+  ssize_t got = 0;
+  while ((got = read(fd, bytes, sizeof bytes)) < 0 && errno == EINTR) {
+  }
+  pollfd rest{fd, POLLIN, 0};
+  while (got > 0 || (got < 0 && errno == EINTR)) {
+    const int ready = poll(&rest, 1, kRestOfKeyMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || (rest.revents & POLLIN) == 0) return;
+    got = read(fd, bytes, sizeof bytes);
+  }
+}
 
 }  // namespace
 
 void WaitForKeystrokeOn(int fd) {
-  g_signal = 0;
+  termios found{};
+  if (tcgetattr(fd, &found) != 0) {
+    return;  // not a terminal: no one to press a key
+  }
+  g_prompt.handled = EndingOrStoppingSignals();
+  sigaddset(&g_prompt.handled, SIGCONT);
+  sigset_t caught;
   {
-    const SignalsCaught caught;
-    const timespec pause{0, 200'000'000};
-    nanosleep(&pause, nullptr);
-    const RawTerminal raw(fd);
-    char key = 0;
-    while (g_signal == 0 && read(fd, &key, 1) < 0 && errno == EINTR) {
+    const HandledSignalsBlocked blocked;
+    g_prompt.fd = fd;
+    g_prompt.found = found;
+    g_prompt.one_key = OneKeyMode(found);
+    g_prompt.waiting = 1;
+    caught = CatchSignals();
+    TakeOneKeyMode();  // before the pause, so that nothing typed is echoed
+  }
+  Pause();
+  {
+    const HandledSignalsBlocked blocked;
+    if (g_prompt.taken != 0) {
+      (void)tcflush(fd, TCIFLUSH);  // the type-ahead
     }
   }
-  if (g_signal != 0) {
-    (void)std::raise(g_signal);
-  }
+  ReadOneKey(fd);
+  const HandledSignalsBlocked blocked;
+  g_prompt.waiting = 0;
+  PutTerminalBack();
+  ReleaseSignals(caught);
+  // Unblocked on return: a signal that came meanwhile takes its default
+  // action now, with the terminal as it was.
 }
 
 }  // namespace qvd4ren

@@ -3,11 +3,13 @@
 
 namespace qvd4ren {
 
-// On the terminal `fd`: waits a moment, drops the type-ahead, then reads
-// one keystroke without echo and with no key raising a signal, so that
-// Ctrl-C is just a key. The terminal's settings are put back afterwards,
-// also when a hangup or termination signal ends the wait; that signal is
-// then raised again.
+// On the terminal `fd`, in one-key mode from the start (no echo, no key
+// raising a signal, so that Ctrl-C is just a key): waits a moment, drops
+// the type-ahead, then reads one keystroke with all the bytes it sends.
+// The terminal's settings are put back afterwards, and also before any
+// signal whose default action ends or stops the process takes that
+// action; on going on after a stop, one-key mode is taken again. A signal
+// that is ignored or caught elsewhere keeps that treatment.
 void WaitForKeystrokeOn(int fd);
 
 }  // namespace qvd4ren

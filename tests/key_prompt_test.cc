@@ -145,6 +145,21 @@ TEST(KeyPrompt, AStopPutsTheTerminalBackAndContinuingWaitsAgain) {
   }
 }
 
+TEST(KeyPrompt, ContinuingAfterAStopNoHandlerSeesTakesOneKeyModeAgain) {
+  FailingDir dir;
+  TerminalSession session(dir);
+  ASSERT_NO_FATAL_FAILURE(ExpectWaitingForKey(session));
+  session.Signal(SIGSTOP);
+  ASSERT_TRUE(session.WaitUntil(Moment::kStopped));
+  session.SetModes(session.modes_before());  // as a shell does for itself
+  session.Signal(SIGCONT);
+  ASSERT_NO_FATAL_FAILURE(ExpectWaitingForKey(session));
+  session.Type("x");
+  EXPECT_EQ(session.Finish(), 1);
+  EXPECT_EQ(AfterPrompt(session), "\r\n");
+  ExpectTerminalAsFound(session);
+}
+
 TEST(KeyPrompt, NotShownAfterANormalRun) {
   TempDir dir;
   TerminalSession session(dir);

@@ -154,6 +154,10 @@ termios TerminalSession::Modes() const {
   return modes;
 }
 
+void TerminalSession::SetModes(const termios& modes) const {
+  tcsetattr(terminal_, TCSANOW, &modes);
+}
+
 bool TerminalSession::Echoes() const { return (Modes().c_lflag & ECHO) != 0; }
 
 void TerminalSession::ReadOutput(int timeout_ms) {

@@ -40,6 +40,7 @@ class TerminalSession {
   // The terminal's modes as the tool found them, and now.
   const termios& modes_before() const { return modes_before_; }
   termios Modes() const;
+  void SetModes(const termios& modes) const;
   bool Echoes() const;
 
   // Each waits up to 20 seconds; false if that passes first.

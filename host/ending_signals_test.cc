@@ -1,0 +1,63 @@
+#include "host/ending_signals.h"
+
+#include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace qvd4ren {
+namespace {
+
+enum class Default { kNothing, kEnd, kStop };
+
+// What the system does with `signal` when no one catches it, seen by
+// raising it in a child.
+Default DefaultActionOf(int signal) {
+  const pid_t child = fork();
+  if (child == 0) {
+    setpgid(0, 0);  // a group that is not orphaned, where stops stop
+    prctl(PR_SET_DUMPABLE, 0);  // and no core files
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigaction(signal, &action, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, WUNTRACED);
+  if (WIFSTOPPED(status)) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return Default::kStop;
+  }
+  return WIFSIGNALED(status) && WTERMSIG(status) == signal ? Default::kEnd
+                                                           : Default::kNothing;
+}
+
+TEST(EndingSignals, AreTheCatchableSignalsWhoseDefaultEndsOrStops) {
+  const sigset_t listed = EndingOrStoppingSignals();
+  int ending = 0;
+  for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+    SCOPED_TRACE(std::to_string(signal) + " " + strsignal(signal));
+    sigset_t probe;
+    sigemptyset(&probe);
+    if (sigaddset(&probe, signal) != 0) continue;  // the C library's own
+    if (signal == SIGKILL || signal == SIGSTOP) {
+      EXPECT_EQ(sigismember(&listed, signal), 0);  // cannot be caught
+      continue;
+    }
+    const Default action = DefaultActionOf(signal);
+    EXPECT_EQ(sigismember(&listed, signal) == 1, action != Default::kNothing);
+    ending += action == Default::kNothing ? 0 : 1;
+  }
+  EXPECT_GT(ending, 0);
+}
+
+}  // namespace
+}  // namespace qvd4ren
