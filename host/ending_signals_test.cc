@@ -26,7 +26,8 @@ Default DefaultActionOf(int signal) {
     sigemptyset(&only);
     sigaddset(&only, signal);
     sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    raise(signal);
+    (void)raise(signal);
+    // cppcheck-suppress unreachableCode ; reached when the signal does nothing
     _exit(0);
   }
   int status = 0;

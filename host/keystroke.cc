@@ -67,7 +67,6 @@ void Handle(int signal, Handler handler) {
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_mask = g_prompt.handled;
-  action.sa_flags = 0;  // no SA_RESTART: the read goes round again itself
   (void)sigaction(signal, &action, nullptr);
 }
 

@@ -64,14 +64,17 @@ TEST(KeyPrompt, WaitsForOneKeyThatIsNotEchoed) {
   }
 }
 
+// The pause is short: a busy machine may let it pass unseen, and a key
+// that arrives after it ends the prompt and tells nothing. Such a try is
+// made again.
+constexpr int kTries = 5;
+
 TEST(KeyPrompt, AKeyTypedDuringThePauseIsNeitherEchoedNorTaken) {
-  // The pause is short: a key that arrives after it ends the prompt and
-  // tells nothing, so such a try is made again.
-  for (int attempt = 0; attempt < 5; ++attempt) {
+  for (int attempt = 0; attempt < kTries; ++attempt) {
     FailingDir dir;
     TerminalSession session(dir);
     ASSERT_TRUE(session.WaitForOutput(kPrompt));
-    ASSERT_TRUE(session.WaitUntil(Moment::kPausing));
+    if (!session.WaitUntil(Moment::kPausing)) continue;
     EXPECT_FALSE(session.Echoes());
     session.Type("a");
     // Time for the terminal to take the key in.
@@ -85,6 +88,22 @@ TEST(KeyPrompt, AKeyTypedDuringThePauseIsNeitherEchoedNorTaken) {
     return;
   }
   FAIL() << "no key reached the terminal within the pause";
+}
+
+TEST(KeyPrompt, ASignalInThePausePutsTheTerminalBackFirst) {
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    FailingDir dir;
+    TerminalSession session(dir);
+    ASSERT_TRUE(session.WaitForOutput(kPrompt));
+    if (!session.WaitUntil(Moment::kPausing)) continue;
+    EXPECT_FALSE(session.Echoes());
+    session.Signal(SIGTERM);
+    EXPECT_EQ(session.Finish(), 128 + SIGTERM);
+    EXPECT_EQ(AfterPrompt(session), "");
+    ExpectTerminalAsFound(session);
+    return;
+  }
+  FAIL() << "no run was seen in the pause";
 }
 
 TEST(KeyPrompt, AKeyThatSendsSeveralBytesIsTakenWhole) {
@@ -101,27 +120,14 @@ TEST(KeyPrompt, AKeyThatSendsSeveralBytesIsTakenWhole) {
 }
 
 TEST(KeyPrompt, ASignalThatEndsTheToolPutsTheTerminalBackFirst) {
-  struct Case {
-    int signal;
-    Moment during;
-  };
-  for (const Case& c : {
-           Case{SIGUSR1, Moment::kReadingKey},
-           Case{SIGALRM, Moment::kReadingKey},
-           Case{SIGPROF, Moment::kReadingKey},
-           Case{SIGXCPU, Moment::kReadingKey},  // dumps core
-           Case{SIGRTMIN + 1, Moment::kReadingKey},
-           Case{SIGTERM, Moment::kPausing},
-           Case{SIGHUP, Moment::kPausing},
-       }) {
-    SCOPED_TRACE(strsignal(c.signal));
+  for (int signal : {SIGUSR1, SIGALRM, SIGPROF, SIGXCPU /* dumps core */,
+                     SIGRTMIN + 1, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
     FailingDir dir;
     TerminalSession session(dir);
-    ASSERT_TRUE(session.WaitForOutput(kPrompt));
-    ASSERT_TRUE(session.WaitUntil(c.during));
-    EXPECT_FALSE(session.Echoes());
-    session.Signal(c.signal);
-    EXPECT_EQ(session.Finish(), 128 + c.signal);
+    ASSERT_NO_FATAL_FAILURE(ExpectWaitingForKey(session));
+    session.Signal(signal);
+    EXPECT_EQ(session.Finish(), 128 + signal);
     EXPECT_EQ(AfterPrompt(session), "");
     ExpectTerminalAsFound(session);
   }

@@ -29,8 +29,9 @@ constexpr std::chrono::seconds kPatience{20};
 // hide its stops and the signal that ends it.
 const std::string& FaketimeLibrary() {
   static const std::string library = [] {
-    FILE* query =
-        popen("faketime -f '@2000-01-01 00:00:00' printenv LD_PRELOAD", "r");
+    constexpr const char* kQuery =
+        "faketime -f '@2000-01-01 00:00:00' printenv LD_PRELOAD";
+    FILE* query = popen(kQuery, "r");  // NOLINT(cert-env33-c): fixed text
     if (query == nullptr) throw std::runtime_error("cannot run faketime");
     std::string value;
     for (int c; (c = std::fgetc(query)) != EOF && c != '\n';) {
@@ -197,6 +198,7 @@ bool TerminalSession::WaitUntil(Moment moment) {
   const auto deadline = Clock::now() + kPatience;
   while (!IsAt(moment)) {
     if (Clock::now() > deadline) return false;
+    if (moment == Moment::kPausing && IsAt(Moment::kReadingKey)) return false;
     ReadOutput(5);  // also keeps the tool from blocking on a full terminal
   }
   return true;

@@ -43,7 +43,8 @@ class TerminalSession {
   void SetModes(const termios& modes) const;
   bool Echoes() const;
 
-  // Each waits up to 20 seconds; false if that passes first.
+  // Each waits up to 20 seconds; false if that passes first. The pause is
+  // short: waiting for it is false as soon as the tool reads its key.
   bool WaitForOutput(std::string_view text);
   bool WaitUntil(Moment moment);
   // True when the tool is at `moment` right now.
