@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <semaphore.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -45,6 +47,16 @@ const std::string& FaketimeLibrary() {
   return library;
 }
 
+// faketime's library, without the wrapper, keeps its clock in shared
+// memory named after the process and removes it at a normal exit only.
+// Left behind, the names would make a later wrapper that gets the same
+// process number fail.
+void RemoveClockState(pid_t tool) {
+  const std::string id = std::to_string(tool);
+  (void)sem_unlink(("/faketime_sem_" + id).c_str());
+  (void)shm_unlink(("/faketime_shm_" + id).c_str());
+}
+
 // Runs in the child: a session of its own on `terminal_name`, with the tool
 // as its one job, and ends with the tool's status.
 [[noreturn]] void StandInShell(const std::string& terminal_name, Input input,
@@ -71,6 +83,12 @@ const std::string& FaketimeLibrary() {
     ExecTool(dir, command);
   }
   (void)write(report_to, &tool, sizeof tool);
+  // Ended but not yet reaped, so that its number is no one else's yet.
+  const auto id = static_cast<id_t>(tool);
+  siginfo_t ended{};
+  while (waitid(P_PID, id, &ended, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+  }
+  RemoveClockState(tool);
   int status = 0;
   while (waitpid(tool, &status, 0) < 0 && errno == EINTR) {
   }
