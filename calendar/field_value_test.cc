@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "calendar/date_fields.h"
 #include "output/run_error.h"
@@ -79,21 +80,21 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"&H10", 0}, FieldCase{"10#", 10}));
 
 TEST(FieldValue, OverflowIsErrorSix) {
-  for (const char* text :
-       {"32767.5", "32768", "-32768.51", "-32769", "1E5", "1E309", "-1E309",
-        "1E99999999999999999999", "99999999999999999999999999999"}) {
+  for (const std::string& text : std::vector<std::string>{
+           "32767.5", "32768", "-32768.51", "-32769", "1E5", "1E309", "-1E309",
+           "1E99999999999999999999", "99999999999999999999999999999",
+           std::string(30000, '9')}) {
     try {
       ReadFieldValue(text);
-      ADD_FAILURE() << text << " read";
+      ADD_FAILURE() << text.substr(0, 40) << " read";
     } catch (const RunError& error) {
-      EXPECT_EQ(error.number(), kOverflow) << text;
+      EXPECT_EQ(error.number(), kOverflow) << text.substr(0, 40);
       EXPECT_STREQ(error.what(), "Overflow");
     }
   }
 }
 
-TEST(FieldValue, AFieldOfThirtyThousandDigitsRaisesOverflow) {
-  EXPECT_THROW(ReadFieldValue(std::string(30000, '9')), RunError);
+TEST(FieldValue, AFieldOfThirtyThousandDigitsAfterThePointIsZero) {
   EXPECT_EQ(ReadFieldValue("0." + std::string(30000, '0') + "1"), 0);
 }
 

@@ -4,6 +4,9 @@
 // What the screens must hold, written out here independently of the code
 // that writes them.
 
+#include <array>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +68,180 @@ inline std::string Blocks(const std::string& picture) {
     }
   }
   return bytes;
+}
+
+// The title art of a normal screen, the 18 lines WELCOME.ANS starts with,
+// colour sequences included.
+inline std::vector<std::string> TitleArt() {
+  // Each letter's six rows: the face in full blocks (\xDB), the shadow in
+  // double lines (\xBB \xBA \xC9 \xCD \xC8 \xBC) along the right side and
+  // the underside of every stroke, and one column of shadow on the right.
+  using Glyph = std::array<const char*, 6>;
+  static constexpr Glyph kQ = {
+      " \xDB\xDB\xDB\xDB\xBB  ",          "\xDB\xDB\xC9\xCD\xDB\xDB\xBB ",
+      "\xDB\xDB\xBA \xDB\xDB\xBA ",       "\xDB\xDB\xBA\xDB\xDB\xDB\xBA ",
+      "\xC8\xDB\xDB\xDB\xDB\xDB\xDB\xBB", " \xC8\xCD\xCD\xCD\xCD\xCD\xBC",
+  };
+  static constexpr Glyph kU = {
+      "\xDB\xDB\xBB  \xDB\xDB\xBB",       "\xDB\xDB\xBA  \xDB\xDB\xBA",
+      "\xDB\xDB\xBA  \xDB\xDB\xBA",       "\xDB\xDB\xBA  \xDB\xDB\xBA",
+      "\xC8\xDB\xDB\xDB\xDB\xDB\xC9\xBC", " \xC8\xCD\xCD\xCD\xCD\xBC ",
+  };
+  static constexpr Glyph kE = {
+      "\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xBB", "\xDB\xDB\xC9\xCD\xCD\xCD\xCD\xBC",
+      "\xDB\xDB\xDB\xDB\xDB\xBB  ",       "\xDB\xDB\xC9\xCD\xCD\xBC  ",
+      "\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xBB", "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xBC",
+  };
+  static constexpr Glyph kN = {
+      "\xDB\xDB\xDB\xBB \xDB\xDB\xBB",    "\xDB\xDB\xDB\xDB\xBB\xDB\xDB\xBA",
+      "\xDB\xDB\xC9\xDB\xDB\xDB\xDB\xBA", "\xDB\xDB\xBA\xC8\xDB\xDB\xDB\xBA",
+      "\xDB\xDB\xBA \xC8\xDB\xDB\xBA",    "\xC8\xCD\xBC  \xC8\xCD\xBC",
+  };
+  static constexpr Glyph kL = {
+      "\xDB\xDB\xBB     ",
+      "\xDB\xDB\xBA     ",
+      "\xDB\xDB\xBA     ",
+      "\xDB\xDB\xBA     ",
+      "\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xBB",
+      "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xBC",
+  };
+  static constexpr Glyph kO = {
+      " \xDB\xDB\xDB\xDB\xDB\xDB\xBB ",
+      "\xDB\xDB\xC9\xCD\xCD\xCD\xDB\xDB\xBB",
+      "\xDB\xDB\xBA   \xDB\xDB\xBA",
+      "\xDB\xDB\xBA   \xDB\xDB\xBA",
+      "\xC8\xDB\xDB\xDB\xDB\xDB\xDB\xC9\xBC",
+      " \xC8\xCD\xCD\xCD\xCD\xCD\xBC ",
+  };
+  static constexpr Glyph kR = {
+      "\xDB\xDB\xDB\xDB\xDB\xDB\xBB ",    "\xDB\xDB\xC9\xCD\xCD\xDB\xDB\xBB",
+      "\xDB\xDB\xDB\xDB\xDB\xDB\xC9\xBC", "\xDB\xDB\xC9\xCD\xCD\xDB\xDB\xBB",
+      "\xDB\xDB\xBA  \xDB\xDB\xBA",       "\xC8\xCD\xBC  \xC8\xCD\xBC",
+  };
+  static constexpr Glyph kV = {
+      "\xDB\xDB\xBB  \xDB\xDB\xBB", "\xDB\xDB\xBA  \xDB\xDB\xBA",
+      "\xDB\xDB\xBA  \xDB\xDB\xBA", "\xC8\xDB\xDB\xBB\xDB\xDB\xC9\xBC",
+      " \xC8\xDB\xDB\xDB\xC9\xBC ", "  \xC8\xCD\xCD\xBC  ",
+  };
+  static constexpr Glyph kA = {
+      " \xDB\xDB\xDB\xDB\xDB\xBB ",       "\xDB\xDB\xC9\xCD\xCD\xDB\xDB\xBB",
+      "\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xBA", "\xDB\xDB\xC9\xCD\xCD\xDB\xDB\xBA",
+      "\xDB\xDB\xBA  \xDB\xDB\xBA",       "\xC8\xCD\xBC  \xC8\xCD\xBC",
+  };
+  static constexpr Glyph kS = {
+      " \xDB\xDB\xDB\xDB\xDB\xDB\xBB",    "\xDB\xDB\xC9\xCD\xCD\xCD\xCD\xBC",
+      "\xC8\xDB\xDB\xDB\xDB\xDB\xBB ",    " \xC8\xCD\xCD\xCD\xDB\xDB\xBB",
+      "\xDB\xDB\xDB\xDB\xDB\xDB\xC9\xBC", "\xC8\xCD\xCD\xCD\xCD\xCD\xBC ",
+  };
+  static constexpr Glyph kK = {
+      "\xDB\xDB\xBB  \xDB\xDB\xBB",    "\xDB\xDB\xBA \xDB\xDB\xC9\xBC",
+      "\xDB\xDB\xDB\xDB\xDB\xC9\xBC ", "\xDB\xDB\xC9\xCD\xDB\xDB\xBB ",
+      "\xDB\xDB\xBA \xC8\xDB\xDB\xBB", "\xC8\xCD\xBC  \xC8\xCD\xBC",
+  };
+  static constexpr Glyph kD = {
+      "\xDB\xDB\xDB\xDB\xDB\xDB\xBB ",    "\xDB\xDB\xC9\xCD\xCD\xDB\xDB\xBB",
+      "\xDB\xDB\xBA  \xDB\xDB\xBA",       "\xDB\xDB\xBA  \xDB\xDB\xBA",
+      "\xDB\xDB\xDB\xDB\xDB\xDB\xC9\xBC", "\xC8\xCD\xCD\xCD\xCD\xCD\xBC ",
+  };
+  static constexpr Glyph kM = {
+      "\xDB\xDB\xDB\xBB   \xDB\xDB\xDB\xBB",
+      "\xDB\xDB\xDB\xDB\xBB \xDB\xDB\xDB\xDB\xBA",
+      "\xDB\xDB\xC9\xDB\xDB\xDB\xDB\xC9\xDB\xDB\xBA",
+      "\xDB\xDB\xBA\xC8\xDB\xDB\xC9\xBC\xDB\xDB\xBA",
+      "\xDB\xDB\xBA \xC8\xCD\xBC \xDB\xDB\xBA",
+      "\xC8\xCD\xBC     \xC8\xCD\xBC",
+  };
+  static constexpr Glyph kB = {
+      "\xDB\xDB\xDB\xDB\xDB\xDB\xBB ",    "\xDB\xDB\xC9\xCD\xCD\xDB\xDB\xBB",
+      "\xDB\xDB\xDB\xDB\xDB\xDB\xC9\xBC", "\xDB\xDB\xC9\xCD\xCD\xDB\xDB\xBB",
+      "\xDB\xDB\xDB\xDB\xDB\xDB\xC9\xBC", "\xC8\xCD\xCD\xCD\xCD\xCD\xBC ",
+  };
+  static constexpr Glyph kY = {
+      "\xDB\xDB\xBB  \xDB\xDB\xBB", "\xC8\xDB\xDB\xBB\xDB\xDB\xC9\xBC",
+      " \xC8\xDB\xDB\xDB\xC9\xBC ", "  \xDB\xDB\xC9\xBC  ",
+      "  \xDB\xDB\xBA   ",          "  \xC8\xCD\xBC   ",
+  };
+
+  // A word centred on 80 columns: (80 - width + 1) / 2 spaces, then the
+  // letters one column apart.
+  auto word = [](std::size_t margin, const std::vector<Glyph>& letters,
+                 const std::string& trailer) {
+    std::vector<std::string> rows;
+    for (std::size_t row = 0; row < 6; ++row) {
+      std::string line(margin, ' ');
+      for (std::size_t i = 0; i < letters.size(); ++i) {
+        if (i > 0) line += ' ';
+        line += letters[i][row];
+      }
+      rows.push_back(line + trailer);
+    }
+    return rows;
+  };
+  // QUENLOR: six letters of 8 columns, O of 9 and six gaps, 63 in all.
+  std::vector<std::string> art = word(9, {kQ, kU, kE, kN, kL, kO, kR}, "");
+  art[0].insert(0, "\x1B[31m\x1B[1m");
+  // VASK: 35 columns, and one space after each row.
+  std::vector<std::string> vask = word(23, {kV, kA, kS, kK}, " ");
+  vask[0].insert(0, "\x1B[37m");
+  // DEMBREY: M is 11 columns, the others 8: 65 in all.
+  std::vector<std::string> dembrey = word(8, {kD, kE, kM, kB, kR, kE, kY}, "");
+  dembrey[0].insert(0, "\x1B[34m");
+  art.insert(art.end(), vask.begin(), vask.end());
+  art.insert(art.end(), dembrey.begin(), dembrey.end());
+  return art;
+}
+
+// The counters of a date inside the term, worked out by hand.
+struct Counters {
+  std::string shown;  // today's date text
+  int day, tax, left, radio, television;
+  std::optional<int> anniversary;
+};
+
+// The counter lines, each with its colour sequence for WELCOME.ANS.
+inline std::vector<std::string> CounterLines(const Counters& d, bool ansi) {
+  auto colour = [&](const char* code) {
+    return ansi ? std::string("\x1B[") + code + "m" : std::string();
+  };
+  auto n = [](int value) { return std::to_string(value); };
+  const std::string indent(15, ' ');
+  std::vector<std::string> lines = {
+      colour("31") + indent + "It is " + d.shown + ".  Day " + n(d.day) +
+          " of Quenlor Vask Dembrey.",
+      colour("37") + indent + "Day " + n(d.tax) +
+          " of Tax Retroactivity ( Dead, Elite, Rich )",
+      colour("34") + indent + n(d.left) +
+          " days left in the Vostrel Administration.",
+      colour("31") + indent + "Day " + n(d.radio) + " of DXR radio.  Day " +
+          n(d.television) + " of DXR television.",
+  };
+  if (d.anniversary) {
+    lines.push_back(colour("37") + indent + "Day " + n(*d.anniversary) +
+                    " of wedded bliss for " +
+                    (*d.anniversary <= 28 ? "the new " : "") +
+                    "Mr. & Mrs. Pendlake." + colour("0"));
+  }
+  return lines;
+}
+
+// WELCOME.ANS of a date inside the term: the title art, then the counters.
+inline std::string NormalAnsi(const Counters& d) {
+  return Lines(TitleArt()) + Lines(CounterLines(d, true));
+}
+
+// WELCOME.MSG of a date inside the term: the header, then the counters.
+inline std::string NormalPlain(const Counters& d) {
+  const std::string indent(15, ' ');
+  std::vector<std::string> lines = {
+      indent + "Quenlor Vask Dembrey for Renegade BBS Welcome Screen.",
+      indent + kCopyright, std::string(87, ' ')};
+  for (const std::string& line : CounterLines(d, false)) lines.push_back(line);
+  return Lines(lines);
+}
+
+// The worked example: 06-04-1994.
+inline Counters June4th1994() {
+  return {"06-04-1994", 501, 520, 961, 2134, 660, 9};
 }
 
 }  // namespace qvd4ren::testing

@@ -1,5 +1,5 @@
-// The title art checked against the rules of its lettering rather than
-// against a picture of itself.
+// The title art checked against its lettering drawn out by hand, and
+// against the rules of that lettering.
 #include "welcome/title_art.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/fake_env.h"
+#include "tests/expected_text.h"
 
 namespace qvd4ren {
 namespace {
@@ -59,6 +60,15 @@ std::vector<std::string> Rows(const std::vector<std::string>& lines,
   EXPECT_TRUE(rows[0].starts_with(word.colour)) << word.name;
   rows[0].erase(0, std::string(word.colour).size());
   return rows;
+}
+
+TEST(TitleArt, IsTheLetteringRowByRow) {
+  const std::vector<std::string> lines = ArtLines();
+  const std::vector<std::string> expected = testing::TitleArt();
+  ASSERT_EQ(lines.size(), expected.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
+  }
 }
 
 TEST(TitleArt, IsEighteenLinesWithColourOnlyOnTheFirstRowOfEachWord) {
