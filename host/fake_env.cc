@@ -65,9 +65,10 @@ void FakeEnv::Note(std::string_view what, const std::string& path,
 }
 
 OpenResult FakeEnv::NewHandle(const std::string& path) {
+  // The handle last, so that running out of memory leaves none open.
+  const auto [id, added] = ids_.try_emplace(path, ids_.size() + 1);
   const FileHandle handle = next_handle_++;
   handles_[handle] = {path, 0};
-  const auto [id, added] = ids_.try_emplace(path, ids_.size() + 1);
   return {handle, {1, id->second}, FileFault::kNone};
 }
 
@@ -139,8 +140,11 @@ WriteResult FakeEnv::Write(FileHandle handle, std::string_view bytes) {
 }
 
 FileFault FakeEnv::Close(FileHandle handle) {
-  const std::string path = handles_.at(handle).path;
-  handles_.erase(handle);
+  (void)handles_.at(handle);  // throws for a handle that is not open
+  // Gone before anything that may fail, as the handle is invalid afterwards
+  // whatever the result.
+  const auto closed = handles_.extract(handle);
+  const std::string& path = closed.mapped().path;
   Note("close", path);
   if (FileFault fault = Count(); fault != FileFault::kNone) {
     return fault;

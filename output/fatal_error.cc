@@ -1,20 +1,23 @@
 #include "output/fatal_error.h"
 
 #include <cstdint>
-#include <string>
 
 namespace qvd4ren {
 
 namespace {
 
-std::string Hex4(std::uint16_t value) {
-  constexpr std::string_view kDigits = "0123456789ABCDEF";
-  std::string hex(4, '0');
-  for (std::size_t i = 4; i-- > 0;) {
-    hex[i] = kDigits[value & 0xFU];
-    value = static_cast<std::uint16_t>(value >> 4U);
+void Append(FatalReportText& report, std::string_view piece) {
+  for (char c : piece) {
+    if (report.size < report.bytes.size()) report.bytes[report.size++] = c;
   }
-  return hex;
+}
+
+void AppendHex4(FatalReportText& report, std::uint16_t value) {
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  for (unsigned shift = 16; shift > 0;) {
+    shift -= 4;
+    Append(report, kDigits.substr((value >> shift) & 0xFU, 1));
+  }
 }
 
 void KeyPrompt(Env& env) {
@@ -25,11 +28,20 @@ void KeyPrompt(Env& env) {
 
 }  // namespace
 
-std::string FatalReport(const RunError& error) {
+FatalReportText FatalReport(const RunError& error) {
   const FailureLocation at = error.location();
-  return "\r\n" + std::string(ErrorMessage(error.number())) + " in " +
-         "module " + "QVD4REN " + " at address " + Hex4(at.unit) + ":" +
-         Hex4(at.offset) + "\r\n";
+  FatalReportText report;
+  for (std::string_view piece :
+       {std::string_view("\r\n"), ErrorMessage(error.number()),
+        std::string_view(" in "), std::string_view("module "),
+        std::string_view("QVD4REN "), std::string_view(" at address ")}) {
+    Append(report, piece);
+  }
+  AppendHex4(report, at.unit);
+  Append(report, ":");
+  AppendHex4(report, at.offset);
+  Append(report, "\r\n");
+  return report;
 }
 
 void FatalError(LineWriter& writer, const RunError& error, bool interactive) {
@@ -39,7 +51,8 @@ void FatalError(LineWriter& writer, const RunError& error, bool interactive) {
   for (;;) {
     // A character at a time, as the report must get out even when
     // nothing else does.
-    for (char c : FatalReport(current)) {
+    const FatalReportText report = FatalReport(current);
+    for (char c : report.text()) {
       env.ConsoleWrite(std::string_view(&c, 1));
     }
     try {

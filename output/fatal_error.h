@@ -1,6 +1,10 @@
 #ifndef QVD4REN_OUTPUT_FATAL_ERROR_H_
 #define QVD4REN_OUTPUT_FATAL_ERROR_H_
 
+#include <array>
+#include <cstddef>
+#include <string_view>
+
 #include "output/line_writer.h"
 #include "output/run_error.h"
 
@@ -14,7 +18,13 @@ namespace qvd4ren {
                              bool interactive);
 
 // The report of a run error: CR LF, the message, where it happened, CR LF.
-std::string FatalReport(const RunError& error);
+// Made in place, since it must get out when no memory is left.
+struct FatalReportText {
+  std::array<char, 80> bytes{};  // more than the longest report
+  std::size_t size = 0;
+  std::string_view text() const { return {bytes.data(), size}; }
+};
+FatalReportText FatalReport(const RunError& error);
 
 }  // namespace qvd4ren
 

@@ -19,12 +19,12 @@ int RunStatus(FakeEnv& env, RunBody body) {
 }
 
 TEST(FatalReport, NamesTheErrorTheModuleAndTheLocation) {
-  EXPECT_EQ(FatalReport(RunError(kDiskFull, {0x1234, 0x00AB})),
+  EXPECT_EQ(FatalReport(RunError(kDiskFull, {0x1234, 0x00AB})).text(),
             "\r\nDisk full in module QVD4REN  at address 1234:00AB\r\n");
-  EXPECT_EQ(FatalReport(RunError(kPathFileAccessError, {0xFFFF, 0})),
+  EXPECT_EQ(FatalReport(RunError(kPathFileAccessError, {0xFFFF, 0})).text(),
             "\r\nPath/File access error in module QVD4REN  at address "
             "FFFF:0000\r\n");
-  EXPECT_EQ(FatalReport(RunError(99, {0xBEEF, 0x0C0D})),
+  EXPECT_EQ(FatalReport(RunError(99, {0xBEEF, 0x0C0D})).text(),
             "\r\nUnprintable error in module QVD4REN  at address "
             "BEEF:0C0D\r\n");
 }

@@ -14,14 +14,14 @@ namespace {
 // failure that stopped it.
 RunError FailureOf(LineWriter& writer, RunBody body) {
   try {
-    try {
-      body(writer);
-      writer.EndRun();
-    } catch (const std::bad_alloc&) {
-      Raise(kOutOfStringSpace, Where::current());
-    }
+    body(writer);
+    writer.EndRun();
   } catch (const RunError& error) {
     return error;
+  } catch (const std::bad_alloc&) {
+    // Made, not thrown: with no memory left there may be none for another
+    // exception.
+    return {kOutOfStringSpace, LocationOf(Where::current())};
   }
 }
 

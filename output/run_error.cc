@@ -1,7 +1,5 @@
 #include "output/run_error.h"
 
-#include <string>
-
 namespace qvd4ren {
 
 std::string_view ErrorMessage(int number) {
@@ -56,10 +54,9 @@ FailureLocation LocationOf(const Where& where) {
           static_cast<std::uint16_t>(where.line())};
 }
 
-RunError::RunError(int number, FailureLocation location)
-    : std::runtime_error(std::string(ErrorMessage(number))),
-      number_(number),
-      location_(location) {}
+const char* RunError::what() const noexcept {
+  return ErrorMessage(number_).data();  // every message is a literal
+}
 
 void Raise(int number, const Where& where) {
   throw RunError(number, LocationOf(where));

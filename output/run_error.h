@@ -2,7 +2,7 @@
 #define QVD4REN_OUTPUT_RUN_ERROR_H_
 
 #include <cstdint>
-#include <stdexcept>
+#include <exception>
 #include <string_view>
 #include "output/where.h"
 
@@ -39,11 +39,15 @@ struct FailureLocation {
 FailureLocation LocationOf(const Where& where);
 
 // A failed operation. Nothing catches it but the end of the run, which
-// reports it and closes the files.
-class RunError : public std::runtime_error {
+// reports it and closes the files. Holds no text of its own, so that making
+// and copying one needs no memory.
+class RunError : public std::exception {
  public:
-  RunError(int number, FailureLocation location);
+  RunError(int number, FailureLocation location)
+      : number_(number), location_(location) {}
 
+  // The message.
+  const char* what() const noexcept override;
   int number() const { return number_; }
   FailureLocation location() const { return location_; }
 

@@ -1,20 +1,21 @@
 #include "output/startup_checks.h"
 
-#include <new>
-#include <string>
-
-#include "output/run_error.h"
+#include <cstdlib>
+#include <string_view>
 
 namespace qvd4ren {
 
-StartupState StartupChecks(Env& env) {
-  try {
-    // Called directly, as no compiler may leave such a call out.
-    ::operator delete(::operator new(kTextRoom));
-  } catch (const std::bad_alloc&) {
-    env.ConsoleWrite("\r\n" + std::string(ErrorMessage(kOutOfMemory)) + "\r\n");
+StartupState StartupChecks(Env& env, std::size_t text_room) {
+  // malloc rather than a nothrow new, which libstdc++ builds on the throwing
+  // one: its exception needs the very memory that may be missing. Kept in a
+  // volatile, since a compiler may drop a block that nothing uses.
+  void* volatile room = std::malloc(text_room);
+  if (room == nullptr) {
+    // A fixed text: the report itself must not need memory.
+    env.ConsoleWrite(std::string_view("\r\nOut of memory\r\n"));
     env.Exit(1);
   }
+  std::free(room);
   return {env.ConsoleIsInteractive()};
 }
 

@@ -15,9 +15,10 @@ struct StartupState {
 // Room for text values that a run must be able to take before it starts.
 inline constexpr std::size_t kTextRoom = 64 * 1024;
 
-// Returns when the run can start. Without room for text values, writes
-// "Out of memory" framed by CR LF on the console and ends with status 1.
-StartupState StartupChecks(Env& env);
+// Returns when the run can start. Without `text_room` bytes of memory,
+// writes "Out of memory" framed by CR LF on the console and ends with
+// status 1, allocating nothing on the way.
+StartupState StartupChecks(Env& env, std::size_t text_room = kTextRoom);
 
 }  // namespace qvd4ren
 
