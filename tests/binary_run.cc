@@ -1,6 +1,7 @@
 #include "tests/binary_run.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,12 +71,20 @@ std::vector<std::string> ToolCommand(const RunOptions& options) {
     command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
   }
   // A frozen clock: the dates at the edge of a day must not run over.
-  command.insert(command.end(), {"faketime", "-f", options.date});
-  if (options.descriptor_limit > 0 || options.file_size_limit > 0) {
+  if (!options.date.empty()) {
+    command.insert(command.end(), {"faketime", "-f", options.date});
+  }
+  if (options.descriptor_limit > 0 || options.file_size_limit > 0 ||
+      options.address_space_limit > 0) {
     command.emplace_back("prlimit");
     for (const auto& [flag, value] :
-         {std::pair{"--nofile=", options.descriptor_limit},
-          std::pair{"--fsize=", options.file_size_limit}}) {
+         {std::pair<const char*, std::uint64_t>{
+              "--nofile=",
+              static_cast<std::uint64_t>(options.descriptor_limit)},
+          std::pair<const char*, std::uint64_t>{
+              "--fsize=", static_cast<std::uint64_t>(options.file_size_limit)},
+          std::pair<const char*, std::uint64_t>{"--as=",
+                                                options.address_space_limit}}) {
       if (value > 0) {
         const std::string limit = std::to_string(value);
         std::string argument = flag;
@@ -107,10 +116,33 @@ std::vector<std::string> ToolCommand(const RunOptions& options) {
 
 namespace {
 
-int StatusOf(pid_t child) {
+int StatusOf(pid_t child, bool* signalled = nullptr) {
   int status = 0;
   waitpid(child, &status, 0);
+  if (signalled != nullptr) *signalled = WIFSIGNALED(status);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Reads both pipes to their ends, whichever the child fills first; -1 for
+// no pipe.
+void ReadBoth(int out, std::string& output, int err, std::string& errors) {
+  pollfd fds[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
+  std::string* into[2] = {&output, &errors};
+  int open = (out >= 0 ? 1 : 0) + (err >= 0 ? 1 : 0);
+  while (open > 0 && poll(fds, 2, -1) > 0) {
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        into[i]->append(buffer, static_cast<std::size_t>(n));
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -118,25 +150,27 @@ int StatusOf(pid_t child) {
 RunResult RunTool(const TempDir& dir, const RunOptions& options) {
   const std::vector<std::string> command = ToolCommand(options);
   int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
-  if (options.output == Output::kReaderGone) close(pipe_fds[0]);
+  int error_fds[2] = {-1, -1};
+  if (pipe(pipe_fds) != 0 || (options.capture_errors && pipe(error_fds) != 0)) {
+    throw std::runtime_error("pipe failed");
+  }
+  if (options.output == Output::kReaderGone) {
+    close(pipe_fds[0]);
+    pipe_fds[0] = -1;
+  }
   const pid_t child = fork();
   if (child == 0) {
     const int null = open("/dev/null", O_RDONLY);
     dup2(null, STDIN_FILENO);
     dup2(pipe_fds[1], STDOUT_FILENO);
+    if (options.capture_errors) dup2(error_fds[1], STDERR_FILENO);
     ExecTool(dir, command);
   }
   close(pipe_fds[1]);
-  RunResult result{"", -1};
-  if (options.output != Output::kReaderGone) {
-    char buffer[4096];
-    for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) {
-      result.output.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(pipe_fds[0]);
-  }
-  result.status = StatusOf(child);
+  if (options.capture_errors) close(error_fds[1]);
+  RunResult result{"", -1, ""};
+  ReadBoth(pipe_fds[0], result.output, error_fds[0], result.errors);
+  result.status = StatusOf(child, &result.signalled);
   return result;
 }
 

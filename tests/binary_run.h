@@ -1,6 +1,7 @@
 #ifndef QVD4REN_TESTS_BINARY_RUN_H_
 #define QVD4REN_TESTS_BINARY_RUN_H_
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,16 +35,21 @@ enum class Output {
 };
 
 struct RunOptions {
-  std::string date = "1994-06-04 12:00:00";  // local time, for faketime
+  // Local time, for faketime; empty for the real clock, without faketime.
+  std::string date = "1994-06-04 12:00:00";
   bool unprivileged = false;  // as nobody, when the tests run as root
   int descriptor_limit = 0;   // 0: unchanged
   int file_size_limit = 0;    // in bytes; 0: unchanged
+  std::uint64_t address_space_limit = 0;  // in bytes; 0: unchanged
+  bool capture_errors = false;  // into RunResult::errors, else the test's own
   Output output = Output::kCaptured;
 };
 
 struct RunResult {
-  std::string output;  // everything on standard output
-  int status;          // the exit status; 128 + N after signal N
+  std::string output;      // everything on standard output
+  int status;              // the exit status; 128 + N after signal N
+  std::string errors;      // standard error, if captured
+  bool signalled = false;  // ended by a signal
 };
 
 // A copy of the tool that any user can run, wherever the build tree lies.

@@ -244,6 +244,66 @@ inline Counters June4th1994() {
   return {"06-04-1994", 501, 520, 961, 2134, 660, 9};
 }
 
+// The notice screens, for the date text `shown`.
+
+inline std::string DateWrong(const std::string& shown) {
+  return Lines({"DOS Detected this date when QVD for Renegade ran: " + shown,
+                "Please inform Sysop that the BBS date is wrong.",
+                "This notice from Quenlor Vask Dembrey for Renegade by Harlo "
+                "Penwik."});
+}
+
+// VOSTREL, a row of seven letter cells joined by one space.
+inline std::string VostrelRow(int row) {
+  static const char* const kCells[4][7] = {
+      {"##   ##", ",#####,", ",#####,", "#######", "######,", ",######",
+       "##     "},
+      {"##   ##", "##   ##", "##,,,, ", "  (#)  ", "##   ##", "##,,,, ",
+       "##     "},
+      {"##, ,##", "##   ##", " ````##", "  (#)  ", "###### ", "##```` ",
+       "##     "},
+      {" `###` ", "`#####`", "`#####`", "  (#)  ", "##  `##", "`######",
+       "#######"},
+  };
+  std::string picture;
+  for (const char* cell : kCells[row]) {
+    if (!picture.empty()) picture += ' ';
+    picture += cell;
+  }
+  return Blocks(picture);
+}
+
+inline std::string TermEndedAnsi(const std::string& shown) {
+  return Lines({
+      std::string(55, ' '),
+      VostrelRow(0),
+      VostrelRow(1),
+      VostrelRow(2),
+      VostrelRow(3),
+      std::string(55, ' '),
+      Blocks(",#####, ######, (##) ,#####, (##) ,#####,"),
+      Blocks("##      ##   ##  ##  ##,,,,   ##  ##,,,, "),
+      Blocks("##      ######   ##   ````##  ##   ````##"),
+      Blocks("`#####` ##  `## (##) `#####` (##) `#####`"),
+      std::string(41, ' '),
+      Blocks(",#####, ##   ## ,###### ######,      ,####,"),
+      Blocks("##   ## ##   ## ##,,,,  ##   ##      ` ,,#`"),
+      Blocks("##   ## ##, ,## ##````  ######         ``  "),
+      Blocks("`#####`  `###`  `###### ##  `##        ##  "),
+      std::string(43, ' '),
+      "DOS Reported this date for Quenlor Vask Dembrey: " + shown,
+      "Screen via Quenlor Vask Dembrey for Renegade by Harlo Penwik",
+  });
+}
+
+inline std::string TermEndedPlain(const std::string& shown) {
+  return Lines(
+      {std::string(29, ' '), "*** Vostrel Crisis Over ? ***",
+       std::string(29, ' '),
+       "DOS Reported this date for Quenlor Vask Dembrey: " + shown,
+       "Screen via Quenlor Vask Dembrey for Renegade by Harlo Penwik"});
+}
+
 }  // namespace qvd4ren::testing
 
 #endif  // QVD4REN_TESTS_EXPECTED_TEXT_H_
