@@ -8,12 +8,15 @@ namespace qvd4ren {
 
 namespace {
 
+// At least `width` digits, and a minus sign before those of a negative
+// value, as in -0005.
 std::string Digits(std::int64_t value, std::size_t width) {
-  std::string digits = std::to_string(value);
+  const auto bits = static_cast<std::uint64_t>(value);
+  std::string digits = std::to_string(value < 0 ? 0U - bits : bits);
   if (digits.size() < width) {
     digits.insert(0, width - digits.size(), '0');
   }
-  return digits;
+  return value < 0 ? "-" + digits : digits;
 }
 
 }  // namespace
@@ -26,7 +29,7 @@ std::string DateText(const LocalDate& date) {
 std::string DateToday(Env& env, Where where) {
   const std::optional<LocalDate> today = env.Today();
   if (!today) {
-    Raise(kDeviceUnavailable, where);
+    Raise(kOverflow, where);  // the time lies beyond the calendar
   }
   return DateText(*today);
 }

@@ -8,11 +8,13 @@
 
 namespace qvd4ren {
 
-// A date as mm-dd-yyyy. A year beyond four digits keeps all of its digits.
+// A date as mm-dd-yyyy. A year beyond four digits keeps all of its digits;
+// one before year 0 has a minus sign in front of its four or more (-0005),
+// so that it reads back as the year it is.
 std::string DateText(const LocalDate& date);
 
-// Today's date text, asked of the clock at every call. Raises 68 (Device
-// unavailable) when the clock gives no local date.
+// Today's date text, asked of the clock at every call. Raises 6 (Overflow)
+// when the clock's time cannot be turned into a local date.
 std::string DateToday(Env& env, Where where = Where::current());
 
 }  // namespace qvd4ren

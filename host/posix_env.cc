@@ -12,6 +12,7 @@
 
 #include "host/host_errors.h"
 #include "host/keystroke.h"
+#include "host/local_date.h"
 
 namespace qvd4ren {
 
@@ -29,11 +30,11 @@ PosixEnv::PosixEnv() {
 std::optional<LocalDate> PosixEnv::Today() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
+  // Fails for a time whose year does not fit an int.
   if (localtime_r(&now, &local) == nullptr) {
     return std::nullopt;
   }
-  return LocalDate{std::int64_t{local.tm_year} + 1900, local.tm_mon + 1,
-                   local.tm_mday};
+  return LocalDateOf(local);
 }
 
 void PosixEnv::ConsoleWrite(std::string_view bytes) {

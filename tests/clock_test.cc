@@ -1,0 +1,83 @@
+// The real binary on clocks far from any date a board will see: beyond
+// every calendar, past the years a date text can hold, and before year 0.
+// faketime moves the clock by an offset in seconds from now.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <regex>
+#include <string>
+
+#include "tests/binary_run.h"
+#include "tests/expected_text.h"
+
+namespace qvd4ren::testing {
+namespace {
+
+// The report after the banner, and no file made: the clock is read before
+// either file is opened.
+void ExpectOverflow(const TempDir& dir, const RunResult& run) {
+  EXPECT_EQ(run.status, 1);
+  const std::string banner = ConsoleBanner();
+  ASSERT_TRUE(run.output.starts_with(banner)) << run.output;
+  const std::regex report(
+      "\r\nOverflow in module QVD4REN  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
+  EXPECT_TRUE(std::regex_match(run.output.substr(banner.size()), report))
+      << run.output.substr(banner.size());
+  EXPECT_FALSE(dir.Exists("WELCOME.ANS"));
+  EXPECT_FALSE(dir.Exists("WELCOME.MSG"));
+}
+
+TEST(Clock, BeyondEveryCalendarIsAFailure) {
+  // About three thousand million years either way: no year fits an int.
+  for (const char* offset : {"+1e17", "-1e17"}) {
+    TempDir dir;
+    ExpectOverflow(dir, RunTool(dir, {.date = offset}));
+  }
+}
+
+TEST(Clock, AYearBeyondWhatADateTextHoldsIsOverflow) {
+  // About 317,000 years either way: the year field leaves 16 bits.
+  for (const char* offset : {"+1e13", "-1e13"}) {
+    TempDir dir;
+    ExpectOverflow(dir, RunTool(dir, {.date = offset}));
+  }
+}
+
+TEST(Clock, AYearBeforeZeroMeetsTheYearFloor) {
+  // About 31,700 years back: a negative year, read back as one.
+  TempDir dir;
+  const RunResult run = RunTool(dir, {.date = "-1e12"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output,
+            ConsoleBanner() + "Date2Julian:  Year is less than 1583\r\n");
+  EXPECT_FALSE(dir.Exists("WELCOME.ANS"));
+}
+
+// The date text of now plus `seconds` on the local clock.
+std::string DateIn(std::time_t seconds) {
+  const std::time_t then = std::time(nullptr) + seconds;
+  std::tm local{};
+  localtime_r(&then, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%m-%d-%Y", &local);
+  return text;
+}
+
+TEST(Clock, AFiveDigitYearIsShownWhole) {
+  // About 10,100 years ahead.
+  constexpr std::time_t kAhead = 320000000000;
+  TempDir dir;
+  const std::string before = DateIn(kAhead);
+  const RunResult run = RunTool(dir, {.date = "+3.2e11"});
+  const std::string after = DateIn(kAhead);
+  EXPECT_EQ(run.status, 0);
+  ASSERT_EQ(before.size(), 11U) << before;
+  // Either day, should the run cross midnight.
+  const std::string shown =
+      dir.Read("WELCOME.MSG") == TermEndedPlain(after) ? after : before;
+  EXPECT_EQ(dir.Read("WELCOME.MSG"), TermEndedPlain(shown));
+  EXPECT_EQ(dir.Read("WELCOME.ANS"), TermEndedAnsi(shown));
+}
+
+}  // namespace
+}  // namespace qvd4ren::testing
