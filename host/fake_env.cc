@@ -20,9 +20,9 @@ FileFault Take(std::map<std::string, FileFault>& faults,
 
 }  // namespace
 
-FileFault FakeEnv::Count() {
-  const std::size_t index = operations++;
-  return fail_operation == index ? fail_with : FileFault::kNone;
+bool FakeEnv::Failing(Call call, const std::string& path) {
+  operation_log.push_back({call, path.substr(path.find_last_of('/') + 1)});
+  return fail_operation == operations++;
 }
 
 std::string FakeEnv::Target(const std::string& path) const {
@@ -32,7 +32,7 @@ std::string FakeEnv::Target(const std::string& path) const {
 
 std::optional<LocalDate> FakeEnv::Today() {
   ++clock_reads;
-  if (Count() != FileFault::kNone) {
+  if (Failing(Call::kClock)) {
     return std::nullopt;
   }
   return today;
@@ -43,13 +43,14 @@ void FakeEnv::ConsoleWrite(std::string_view bytes) { console += bytes; }
 void FakeEnv::WaitForKeystroke() { ++keystrokes_waited; }
 
 PathResult FakeEnv::FullPath(std::string_view name) {
-  if (FileFault fault = Count(); fault != FileFault::kNone) {
-    return {{}, fault};
+  std::string path = std::string(kDirectory) + std::string(name);
+  if (Failing(Call::kPath, path)) {
+    return {{}, fail_with};
   }
   if (path_fault) {
     return {{}, *path_fault};
   }
-  return {std::string(kDirectory) + std::string(name), FileFault::kNone};
+  return {std::move(path), FileFault::kNone};
 }
 
 void FakeEnv::Note(std::string_view what, const std::string& path,
@@ -74,8 +75,8 @@ OpenResult FakeEnv::NewHandle(const std::string& path) {
 
 OpenResult FakeEnv::OpenExisting(const std::string& name) {
   const std::string path = std::string(kDirectory) + name;
-  if (FileFault fault = Count(); fault != FileFault::kNone) {
-    return {-1, {}, fault};
+  if (Failing(Call::kOpen, path)) {
+    return {-1, {}, fail_with};
   }
   if (FileFault fault = Take(open_fault, path); fault != FileFault::kNone) {
     return {-1, {}, fault};
@@ -90,8 +91,8 @@ OpenResult FakeEnv::OpenExisting(const std::string& name) {
 
 OpenResult FakeEnv::Create(const std::string& name) {
   const std::string path = std::string(kDirectory) + name;
-  if (FileFault fault = Count(); fault != FileFault::kNone) {
-    return {-1, {}, fault};
+  if (Failing(Call::kCreate, path)) {
+    return {-1, {}, fail_with};
   }
   if (FileFault fault = Take(create_fault, path); fault != FileFault::kNone) {
     return {-1, {}, fault};
@@ -104,8 +105,8 @@ OpenResult FakeEnv::Create(const std::string& name) {
 
 FileFault FakeEnv::Truncate(FileHandle handle) {
   const Handle& open = handles_.at(handle);
-  if (FileFault fault = Count(); fault != FileFault::kNone) {
-    return fault;
+  if (Failing(Call::kTruncate, open.path)) {
+    return fail_with;
   }
   if (FileFault fault = Take(truncate_fault, open.path);
       fault != FileFault::kNone) {
@@ -118,8 +119,11 @@ FileFault FakeEnv::Truncate(FileHandle handle) {
 
 WriteResult FakeEnv::Write(FileHandle handle, std::string_view bytes) {
   Handle& open = handles_.at(handle);
-  if (FileFault fault = Count(); fault != FileFault::kNone) {
-    return {0, fault};
+  if (Failing(Call::kWrite, open.path)) {
+    if (!fail_short) {
+      return {0, fail_with};
+    }
+    return {Put(open, bytes.substr(0, bytes.size() / 2)), fail_with};
   }
   if (FileFault fault = Take(write_fault, open.path);
       fault != FileFault::kNone) {
@@ -130,13 +134,17 @@ WriteResult FakeEnv::Write(FileHandle handle, std::string_view bytes) {
     taken = std::min(taken, *room);
     *room -= taken;
   }
+  return {Put(open, bytes.substr(0, taken)), FileFault::kNone};
+}
+
+std::size_t FakeEnv::Put(Handle& open, std::string_view bytes) {
   std::string& content = files[open.path];
-  content.resize(std::max(content.size(), open.position + taken));
-  content.replace(open.position, taken, bytes.substr(0, taken));
-  open.position += taken;
-  writes.push_back({open.path, taken});
-  Note("write", open.path, std::to_string(taken));
-  return {taken, FileFault::kNone};
+  content.resize(std::max(content.size(), open.position + bytes.size()));
+  content.replace(open.position, bytes.size(), bytes);
+  open.position += bytes.size();
+  writes.push_back({open.path, bytes.size()});
+  Note("write", open.path, std::to_string(bytes.size()));
+  return bytes.size();
 }
 
 FileFault FakeEnv::Close(FileHandle handle) {
@@ -146,8 +154,8 @@ FileFault FakeEnv::Close(FileHandle handle) {
   const auto closed = handles_.extract(handle);
   const std::string& path = closed.mapped().path;
   Note("close", path);
-  if (FileFault fault = Count(); fault != FileFault::kNone) {
-    return fault;
+  if (Failing(Call::kClose, path)) {
+    return fail_with;
   }
   return Take(close_fault, path);
 }

@@ -62,9 +62,20 @@ class FakeEnv : public Env {
 
   // Host operations so far (clock, path, open, create, truncate, write,
   // close), counted from 0, and the one to fail, if any, with which fault.
+  // With `fail_short`, a write that fails first takes half of its bytes;
+  // `fail_with` may then be kNone, for a plain short write.
   std::size_t operations = 0;
   std::optional<std::size_t> fail_operation;
   FileFault fail_with = FileFault::kDeviceError;
+  bool fail_short = false;
+
+  // Every host operation counted, in order.
+  enum class Call { kClock, kPath, kOpen, kCreate, kTruncate, kWrite, kClose };
+  struct Operation {
+    Call call;
+    std::string file;  // the file's name; empty for the clock
+  };
+  std::vector<Operation> operation_log;
 
   std::optional<LocalDate> Today() override;
   void ConsoleWrite(std::string_view bytes) override;
@@ -89,8 +100,10 @@ class FakeEnv : public Env {
     std::size_t position = 0;
   };
   OpenResult NewHandle(const std::string& path);
-  // Counts one operation; the injected fault if it is the one to fail.
-  FileFault Count();
+  // Writes `bytes` at the handle's position; how many.
+  std::size_t Put(Handle& open, std::string_view bytes);
+  // Counts one operation on `path`; true if it is the one to fail.
+  bool Failing(Call call, const std::string& path = "");
   // The file a full path stands for, through a link.
   std::string Target(const std::string& path) const;
   void Note(std::string_view what, const std::string& path,

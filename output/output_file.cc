@@ -17,7 +17,10 @@ FileFault OutputFile::WriteOut(Env& env) {
     return FileFault::kNone;
   }
   const WriteResult result = env.Write(handle_, held);
-  if (result.fault == FileFault::kNone && result.written < held.size()) {
+  // Some bytes taken and not all is a full medium, whatever the system said
+  // when asked for the rest.
+  if (result.written < held.size() &&
+      (result.written > 0 || result.fault == FileFault::kNone)) {
     return FileFault::kMediumFull;
   }
   return result.fault;

@@ -31,7 +31,8 @@ class OutputFile {
 
   // Cuts the old content off on the first call, then hands the buffered
   // bytes to the system in one write. The buffer is empty afterwards,
-  // whatever happened. A short write comes back as kMediumFull.
+  // whatever happened. A short write comes back as kMediumFull, also when
+  // the system failed the rest with another fault.
   FileFault WriteOut(Env& env);
 
  private:

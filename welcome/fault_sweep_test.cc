@@ -1,0 +1,242 @@
+// A whole run with one host operation failing, for every operation of a
+// good run and every fault the host can give: whatever fails, the run ends
+// with one report, every file closed, and each file either untouched or
+// holding the start of its new screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "host/fake_env.h"
+#include "output/output_file.h"
+#include "output/run.h"
+#include "tests/expected_text.h"
+#include "welcome/welcome_run.h"
+
+namespace qvd4ren {
+namespace {
+
+using Call = FakeEnv::Call;
+
+constexpr const char* kFiles[] = {"WELCOME.ANS", "WELCOME.MSG"};
+
+std::string PathOf(const std::string& file) {
+  return std::string(FakeEnv::kDirectory) + file;
+}
+
+// Every fault but kNone, and kNotFound, which is no failure: it is how the
+// host says that a file is to be created.
+std::vector<FileFault> Faults() {
+  std::vector<FileFault> faults;
+  for (int f = static_cast<int>(FileFault::kPathNotFound);
+       f <= static_cast<int>(FileFault::kOther); ++f) {
+    faults.push_back(static_cast<FileFault>(f));
+  }
+  return faults;
+}
+
+struct Scenario {
+  const char* name;
+  LocalDate today;
+  bool old_screens;  // the directory holds the screens of an earlier run
+};
+
+// The board directory of a scenario, before the run.
+FakeEnv Board(const Scenario& scenario) {
+  FakeEnv env;
+  env.today = scenario.today;
+  env.interactive = true;
+  if (scenario.old_screens) {
+    // Longer than the new screens, so that an uncut tail would show.
+    env.files[PathOf("WELCOME.ANS")] = std::string(5000, 'A');
+    env.files[PathOf("WELCOME.MSG")] = std::string(5000, 'M');
+  }
+  return env;
+}
+
+// One failing operation: which, with what, and whether a write took half
+// of its bytes first.
+struct Fault {
+  std::size_t index;
+  FileFault with;
+  bool short_write;
+};
+
+class FaultSweep {
+ public:
+  explicit FaultSweep(const Scenario& scenario)
+      : scenario_(scenario), good_(Board(scenario)) {
+    EXPECT_EQ(ExitStatusOf([&] { Run(good_, WelcomeRun); }), 0);
+  }
+
+  const FakeEnv& good() const { return good_; }
+
+  // Runs once more with `fault`, and checks what the rules say of it.
+  void Check(const Fault& fault) const {
+    FakeEnv env = Board(scenario_);
+    env.fail_operation = fault.index;
+    env.fail_with = fault.with;
+    env.fail_short = fault.short_write;
+    const FakeEnv::Operation& failing = good_.operation_log[fault.index];
+    const std::string what = std::string(scenario_.name) + ", operation " +
+                             std::to_string(fault.index) + " (" + failing.file +
+                             "), fault " +
+                             std::to_string(static_cast<int>(fault.with)) +
+                             (fault.short_write ? " after a short write" : "");
+    SCOPED_TRACE(what);
+
+    EXPECT_EQ(ExitStatusOf([&] { Run(env, WelcomeRun); }), 1);
+    EXPECT_EQ(env.open_handles(), 0U);
+    CheckConsole(env, failing, fault);
+    for (const std::string file : kFiles) {
+      CheckFile(env, file, failing, fault);
+    }
+  }
+
+ private:
+  // The banner, one report, then the prompt once.
+  static void CheckConsole(const FakeEnv& env,
+                           const FakeEnv::Operation& failing,
+                           const Fault& fault) {
+    const std::string banner = testing::ConsoleBanner();
+    const std::string prompt = "\r\nHit any key to return to system\r\n";
+    ASSERT_TRUE(env.console.starts_with(banner));
+    ASSERT_TRUE(env.console.ends_with(prompt)) << env.console;
+    const std::string report = env.console.substr(
+        banner.size(), env.console.size() - banner.size() - prompt.size());
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(
+        report, match,
+        std::regex("\r\n([^\r\n]+) in module QVD4REN  at address "
+                   "[0-9A-F]{4}:[0-9A-F]{4}\r\n")))
+        << report;
+    const std::string message = match[1];
+    EXPECT_NE(message, "Unprintable error");
+    if (failing.call == Call::kClock) {
+      EXPECT_EQ(message, "Overflow");
+    }
+    // Fewer bytes taken than given is a full medium, whatever follows.
+    if (fault.short_write) {
+      EXPECT_EQ(message, "Disk full");
+    }
+    EXPECT_EQ(env.keystrokes_waited, 1);
+  }
+
+  // Untouched while it was never cut; afterwards the start of the new
+  // screen: what was written out before the failure and what was still in
+  // its buffer. The file whose write failed holds its whole pieces of 512
+  // and what the failing write took; one closed before the failure is
+  // whole.
+  void CheckFile(const FakeEnv& env, const std::string& file,
+                 const FakeEnv::Operation& failing, const Fault& fault) const {
+    SCOPED_TRACE(file);
+    const std::string path = PathOf(file);
+    const std::string& screen = good_.files.at(path);
+    const auto found = env.files.find(path);
+    const bool cut = std::find(env.history.begin(), env.history.end(),
+                               "truncate " + file) != env.history.end();
+    if (!cut) {
+      const FakeEnv before = Board(scenario_);
+      if (before.files.contains(path)) {
+        ASSERT_NE(found, env.files.end());
+        EXPECT_EQ(found->second, before.files.at(path));
+      } else {
+        EXPECT_TRUE(found == env.files.end() || found->second.empty());
+      }
+      return;
+    }
+    const std::string& content = found->second;
+    EXPECT_TRUE(screen.starts_with(content))
+        << content.size() << " bytes, not a start of the screen";
+    // What was written out before the failure, and at most a buffer more.
+    const std::size_t written = WrittenBefore(fault.index, file);
+    EXPECT_GE(content.size(), written);
+    EXPECT_LE(content.size(), written + OutputFile::kBufferSize);
+    if (failing.call == Call::kWrite && failing.file == file) {
+      EXPECT_EQ(written % OutputFile::kBufferSize, 0U);
+      EXPECT_EQ(content.size(),
+                written + (fault.short_write ? PieceAt(fault.index) / 2 : 0));
+    }
+    if (ClosedBefore(fault.index, file)) {
+      EXPECT_EQ(content, screen);
+    }
+  }
+
+  // Bytes of `file` that the good run wrote before operation `index`.
+  std::size_t WrittenBefore(std::size_t index, const std::string& file) const {
+    std::size_t bytes = 0;
+    std::size_t piece = 0;
+    for (std::size_t i = 0; i < index; ++i) {
+      const FakeEnv::Operation& operation = good_.operation_log[i];
+      if (operation.call != Call::kWrite) continue;
+      if (operation.file == file) bytes += good_.writes[piece].size;
+      ++piece;
+    }
+    return bytes;
+  }
+
+  // The size of the good run's write at operation `index`.
+  std::size_t PieceAt(std::size_t index) const {
+    std::size_t piece = 0;
+    for (std::size_t i = 0; i < index; ++i) {
+      if (good_.operation_log[i].call == Call::kWrite) ++piece;
+    }
+    return good_.writes[piece].size;
+  }
+
+  bool ClosedBefore(std::size_t index, const std::string& file) const {
+    for (std::size_t i = 0; i < index; ++i) {
+      const FakeEnv::Operation& operation = good_.operation_log[i];
+      if (operation.call == Call::kClose && operation.file == file) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  Scenario scenario_;
+  FakeEnv good_;
+};
+
+TEST(FaultSweep, EveryOperationOfARunCanFailInEveryWay) {
+  const Scenario scenarios[] = {
+      {"normal screen", {1994, 6, 4}, false},
+      {"normal screen over old ones", {1994, 6, 4}, true},
+      {"end of term", {2001, 6, 4}, false},
+      {"end of term over old screens", {2001, 6, 4}, true},
+      {"date wrong", {1992, 12, 25}, false},
+      {"date wrong over old screens", {1992, 12, 25}, true},
+  };
+  std::size_t cases = 0;
+  for (const Scenario& scenario : scenarios) {
+    const FaultSweep sweep(scenario);
+    const std::vector<FakeEnv::Operation>& log = sweep.good().operation_log;
+    ASSERT_EQ(log.size(), sweep.good().operations);
+    for (std::size_t index = 0; index < log.size(); ++index) {
+      if (log[index].call == Call::kClock) {
+        sweep.Check({index, FileFault::kDeviceError, false});  // no date
+        ++cases;
+        continue;
+      }
+      for (FileFault with : Faults()) {
+        sweep.Check({index, with, false});
+        ++cases;
+      }
+      if (log[index].call == Call::kWrite) {
+        sweep.Check({index, FileFault::kNone, true});
+        ++cases;
+        for (FileFault with : Faults()) {
+          sweep.Check({index, with, true});
+          ++cases;
+        }
+      }
+    }
+  }
+  std::cout << "[          ] " << cases << " failing operations\n";
+}
+
+}  // namespace
+}  // namespace qvd4ren
