@@ -14,9 +14,10 @@ void Append(FatalReportText& report, std::string_view piece) {
 
 void AppendHex4(FatalReportText& report, std::uint16_t value) {
   constexpr std::string_view kDigits = "0123456789ABCDEF";
+  const unsigned bits = value;
   for (unsigned shift = 16; shift > 0;) {
     shift -= 4;
-    Append(report, kDigits.substr((value >> shift) & 0xFU, 1));
+    Append(report, kDigits.substr((bits >> shift) & 0xFU, 1));
   }
 }
 
