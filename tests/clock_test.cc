@@ -59,7 +59,7 @@ std::string DateIn(std::time_t seconds) {
   std::tm local{};
   localtime_r(&then, &local);
   char text[32];
-  std::strftime(text, sizeof text, "%m-%d-%Y", &local);
+  (void)std::strftime(text, sizeof text, "%m-%d-%Y", &local);
   return text;
 }
 

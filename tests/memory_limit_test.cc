@@ -39,7 +39,7 @@ std::string Today() {
   std::tm local{};
   localtime_r(&now, &local);
   char text[32];
-  std::strftime(text, sizeof text, "%m-%d-%Y", &local);
+  (void)std::strftime(text, sizeof text, "%m-%d-%Y", &local);
   return text;
 }
 

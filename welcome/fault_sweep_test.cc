@@ -65,141 +65,126 @@ struct Fault {
   bool short_write;
 };
 
-class FaultSweep {
- public:
-  explicit FaultSweep(const Scenario& scenario)
-      : scenario_(scenario), good_(Board(scenario)) {
-    EXPECT_EQ(ExitStatusOf([&] { Run(good_, WelcomeRun); }), 0);
+// Bytes of `file` that the good run wrote before operation `index`.
+std::size_t WrittenBefore(const FakeEnv& good, std::size_t index,
+                          const std::string& file) {
+  std::size_t bytes = 0;
+  std::size_t piece = 0;
+  for (std::size_t i = 0; i < index; ++i) {
+    const FakeEnv::Operation& operation = good.operation_log[i];
+    if (operation.call != Call::kWrite) continue;
+    if (operation.file == file) bytes += good.writes[piece].size;
+    ++piece;
   }
+  return bytes;
+}
 
-  const FakeEnv& good() const { return good_; }
-
-  // Runs once more with `fault`, and checks what the rules say of it.
-  void Check(const Fault& fault) const {
-    FakeEnv env = Board(scenario_);
-    env.fail_operation = fault.index;
-    env.fail_with = fault.with;
-    env.fail_short = fault.short_write;
-    const FakeEnv::Operation& failing = good_.operation_log[fault.index];
-    const std::string what = std::string(scenario_.name) + ", operation " +
-                             std::to_string(fault.index) + " (" + failing.file +
-                             "), fault " +
-                             std::to_string(static_cast<int>(fault.with)) +
-                             (fault.short_write ? " after a short write" : "");
-    SCOPED_TRACE(what);
-
-    EXPECT_EQ(ExitStatusOf([&] { Run(env, WelcomeRun); }), 1);
-    EXPECT_EQ(env.open_handles(), 0U);
-    CheckConsole(env, failing, fault);
-    for (const std::string file : kFiles) {
-      CheckFile(env, file, failing, fault);
-    }
+// The size of the good run's write at operation `index`.
+std::size_t PieceAt(const FakeEnv& good, std::size_t index) {
+  std::size_t piece = 0;
+  for (std::size_t i = 0; i < index; ++i) {
+    if (good.operation_log[i].call == Call::kWrite) ++piece;
   }
+  return good.writes[piece].size;
+}
 
- private:
-  // The banner, one report, then the prompt once.
-  static void CheckConsole(const FakeEnv& env,
-                           const FakeEnv::Operation& failing,
-                           const Fault& fault) {
-    const std::string banner = testing::ConsoleBanner();
-    const std::string prompt = "\r\nHit any key to return to system\r\n";
-    ASSERT_TRUE(env.console.starts_with(banner));
-    ASSERT_TRUE(env.console.ends_with(prompt)) << env.console;
-    const std::string report = env.console.substr(
-        banner.size(), env.console.size() - banner.size() - prompt.size());
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(
-        report, match,
-        std::regex("\r\n([^\r\n]+) in module QVD4REN  at address "
-                   "[0-9A-F]{4}:[0-9A-F]{4}\r\n")))
-        << report;
-    const std::string message = match[1];
-    EXPECT_NE(message, "Unprintable error");
-    if (failing.call == Call::kClock) {
-      EXPECT_EQ(message, "Overflow");
-    }
-    // Fewer bytes taken than given is a full medium, whatever follows.
-    if (fault.short_write) {
-      EXPECT_EQ(message, "Disk full");
-    }
-    EXPECT_EQ(env.keystrokes_waited, 1);
+bool ClosedBefore(const FakeEnv& good, std::size_t index,
+                  const std::string& file) {
+  for (std::size_t i = 0; i < index; ++i) {
+    const FakeEnv::Operation& operation = good.operation_log[i];
+    if (operation.call == Call::kClose && operation.file == file) return true;
   }
+  return false;
+}
 
-  // Untouched while it was never cut; afterwards the start of the new
-  // screen: what was written out before the failure and what was still in
-  // its buffer. The file whose write failed holds its whole pieces of 512
-  // and what the failing write took; one closed before the failure is
-  // whole.
-  void CheckFile(const FakeEnv& env, const std::string& file,
-                 const FakeEnv::Operation& failing, const Fault& fault) const {
-    SCOPED_TRACE(file);
-    const std::string path = PathOf(file);
-    const std::string& screen = good_.files.at(path);
-    const auto found = env.files.find(path);
-    const bool cut = std::find(env.history.begin(), env.history.end(),
-                               "truncate " + file) != env.history.end();
-    if (!cut) {
-      const FakeEnv before = Board(scenario_);
-      if (before.files.contains(path)) {
-        ASSERT_NE(found, env.files.end());
-        EXPECT_EQ(found->second, before.files.at(path));
-      } else {
-        EXPECT_TRUE(found == env.files.end() || found->second.empty());
-      }
-      return;
-    }
-    const std::string& content = found->second;
-    EXPECT_TRUE(screen.starts_with(content))
-        << content.size() << " bytes, not a start of the screen";
-    // What was written out before the failure, and at most a buffer more.
-    const std::size_t written = WrittenBefore(fault.index, file);
-    EXPECT_GE(content.size(), written);
-    EXPECT_LE(content.size(), written + OutputFile::kBufferSize);
-    if (failing.call == Call::kWrite && failing.file == file) {
-      EXPECT_EQ(written % OutputFile::kBufferSize, 0U);
-      EXPECT_EQ(content.size(),
-                written + (fault.short_write ? PieceAt(fault.index) / 2 : 0));
-    }
-    if (ClosedBefore(fault.index, file)) {
-      EXPECT_EQ(content, screen);
-    }
+// The banner, one report, then the prompt once.
+void CheckConsole(const FakeEnv& env, const FakeEnv::Operation& failing,
+                  const Fault& fault) {
+  const std::string banner = testing::ConsoleBanner();
+  const std::string prompt = "\r\nHit any key to return to system\r\n";
+  ASSERT_TRUE(env.console.starts_with(banner));
+  ASSERT_TRUE(env.console.ends_with(prompt)) << env.console;
+  const std::string report = env.console.substr(
+      banner.size(), env.console.size() - banner.size() - prompt.size());
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(
+      report, match,
+      std::regex("\r\n([^\r\n]+) in module QVD4REN  at address "
+                 "[0-9A-F]{4}:[0-9A-F]{4}\r\n")))
+      << report;
+  const std::string message = match[1];
+  EXPECT_NE(message, "Unprintable error");
+  if (failing.call == Call::kClock) {
+    EXPECT_EQ(message, "Overflow");
   }
-
-  // Bytes of `file` that the good run wrote before operation `index`.
-  std::size_t WrittenBefore(std::size_t index, const std::string& file) const {
-    std::size_t bytes = 0;
-    std::size_t piece = 0;
-    for (std::size_t i = 0; i < index; ++i) {
-      const FakeEnv::Operation& operation = good_.operation_log[i];
-      if (operation.call != Call::kWrite) continue;
-      if (operation.file == file) bytes += good_.writes[piece].size;
-      ++piece;
-    }
-    return bytes;
+  // Fewer bytes taken than given is a full medium, whatever follows.
+  if (fault.short_write) {
+    EXPECT_EQ(message, "Disk full");
   }
+  EXPECT_EQ(env.keystrokes_waited, 1);
+}
 
-  // The size of the good run's write at operation `index`.
-  std::size_t PieceAt(std::size_t index) const {
-    std::size_t piece = 0;
-    for (std::size_t i = 0; i < index; ++i) {
-      if (good_.operation_log[i].call == Call::kWrite) ++piece;
+// Untouched while it was never cut; afterwards the start of the new
+// screen: what was written out before the failure and what was still in
+// its buffer. The file whose write failed holds its whole pieces of 512
+// and what the failing write took; one closed before the failure is whole.
+void CheckFile(const Scenario& scenario, const FakeEnv& good,
+               const FakeEnv& env, const std::string& file,
+               const Fault& fault) {
+  SCOPED_TRACE(file);
+  const std::string path = PathOf(file);
+  const std::string& screen = good.files.at(path);
+  const auto found = env.files.find(path);
+  const bool cut = std::find(env.history.begin(), env.history.end(),
+                             "truncate " + file) != env.history.end();
+  if (!cut) {
+    const FakeEnv before = Board(scenario);
+    if (before.files.contains(path)) {
+      ASSERT_NE(found, env.files.end());
+      EXPECT_EQ(found->second, before.files.at(path));
+    } else {
+      EXPECT_TRUE(found == env.files.end() || found->second.empty());
     }
-    return good_.writes[piece].size;
+    return;
   }
-
-  bool ClosedBefore(std::size_t index, const std::string& file) const {
-    for (std::size_t i = 0; i < index; ++i) {
-      const FakeEnv::Operation& operation = good_.operation_log[i];
-      if (operation.call == Call::kClose && operation.file == file) {
-        return true;
-      }
-    }
-    return false;
+  const std::string& content = found->second;
+  EXPECT_TRUE(screen.starts_with(content))
+      << content.size() << " bytes, not a start of the screen";
+  const std::size_t written = WrittenBefore(good, fault.index, file);
+  EXPECT_GE(content.size(), written);
+  EXPECT_LE(content.size(), written + OutputFile::kBufferSize);
+  const FakeEnv::Operation& failing = good.operation_log[fault.index];
+  if (failing.call == Call::kWrite && failing.file == file) {
+    EXPECT_EQ(written % OutputFile::kBufferSize, 0U);
+    EXPECT_EQ(
+        content.size(),
+        written + (fault.short_write ? PieceAt(good, fault.index) / 2 : 0));
   }
+  if (ClosedBefore(good, fault.index, file)) {
+    EXPECT_EQ(content, screen);
+  }
+}
 
-  Scenario scenario_;
-  FakeEnv good_;
-};
+// The run of `scenario` once more with `fault`, against the good run.
+void CheckFault(const Scenario& scenario, const FakeEnv& good,
+                const Fault& fault) {
+  FakeEnv env = Board(scenario);
+  env.fail_operation = fault.index;
+  env.fail_with = fault.with;
+  env.fail_short = fault.short_write;
+  const FakeEnv::Operation& failing = good.operation_log[fault.index];
+  SCOPED_TRACE(std::string(scenario.name) + ", operation " +
+               std::to_string(fault.index) + " (" + failing.file + "), fault " +
+               std::to_string(static_cast<int>(fault.with)) +
+               (fault.short_write ? " after a short write" : ""));
+
+  EXPECT_EQ(ExitStatusOf([&] { Run(env, WelcomeRun); }), 1);
+  EXPECT_EQ(env.open_handles(), 0U);
+  CheckConsole(env, failing, fault);
+  for (const std::string file : kFiles) {
+    CheckFile(scenario, good, env, file, fault);
+  }
+}
 
 TEST(FaultSweep, EveryOperationOfARunCanFailInEveryWay) {
   const Scenario scenarios[] = {
@@ -212,25 +197,26 @@ TEST(FaultSweep, EveryOperationOfARunCanFailInEveryWay) {
   };
   std::size_t cases = 0;
   for (const Scenario& scenario : scenarios) {
-    const FaultSweep sweep(scenario);
-    const std::vector<FakeEnv::Operation>& log = sweep.good().operation_log;
-    ASSERT_EQ(log.size(), sweep.good().operations);
+    FakeEnv good = Board(scenario);
+    ASSERT_EQ(ExitStatusOf([&] { qvd4ren::Run(good, WelcomeRun); }), 0);
+    const std::vector<FakeEnv::Operation>& log = good.operation_log;
+    ASSERT_EQ(log.size(), good.operations);
+    auto check = [&](const Fault& fault) {
+      CheckFault(scenario, good, fault);
+      ++cases;
+    };
     for (std::size_t index = 0; index < log.size(); ++index) {
       if (log[index].call == Call::kClock) {
-        sweep.Check({index, FileFault::kDeviceError, false});  // no date
-        ++cases;
+        check({index, FileFault::kDeviceError, false});  // no date
         continue;
       }
       for (FileFault with : Faults()) {
-        sweep.Check({index, with, false});
-        ++cases;
+        check({index, with, false});
       }
       if (log[index].call == Call::kWrite) {
-        sweep.Check({index, FileFault::kNone, true});
-        ++cases;
+        check({index, FileFault::kNone, true});
         for (FileFault with : Faults()) {
-          sweep.Check({index, with, true});
-          ++cases;
+          check({index, with, true});
         }
       }
     }
