@@ -48,7 +48,7 @@ struct RunOptions {
 struct RunResult {
   std::string output;      // everything on standard output
   int status;              // the exit status; 128 + N after signal N
-  std::string errors;      // standard error, if captured
+  std::string errors{};    // standard error, if captured
   bool signalled = false;  // ended by a signal
 };
 
