@@ -27,8 +27,9 @@ std::string PathOf(const std::string& file) {
   return std::string(FakeEnv::kDirectory) + file;
 }
 
-// Every fault but kNone, and kNotFound, which is no failure: it is how the
-// host says that a file is to be created.
+// Every fault from the one after kNotFound to the last, kOther: kNone is
+// none, and kNotFound is no failure but how the host says that a file is to
+// be created.
 std::vector<FileFault> Faults() {
   std::vector<FileFault> faults;
   for (int f = static_cast<int>(FileFault::kPathNotFound);
@@ -196,11 +197,13 @@ TEST(FaultSweep, EveryOperationOfARunCanFailInEveryWay) {
       {"date wrong over old screens", {1992, 12, 25}, true},
   };
   std::size_t cases = 0;
+  std::string operations;
   for (const Scenario& scenario : scenarios) {
     FakeEnv good = Board(scenario);
     ASSERT_EQ(ExitStatusOf([&] { qvd4ren::Run(good, WelcomeRun); }), 0);
     const std::vector<FakeEnv::Operation>& log = good.operation_log;
     ASSERT_EQ(log.size(), good.operations);
+    operations += (operations.empty() ? "" : ", ") + std::to_string(log.size());
     auto check = [&](const Fault& fault) {
       CheckFault(scenario, good, fault);
       ++cases;
@@ -221,7 +224,8 @@ TEST(FaultSweep, EveryOperationOfARunCanFailInEveryWay) {
       }
     }
   }
-  std::cout << "[          ] " << cases << " failing operations\n";
+  std::cout << "[          ] " << cases << " failing operations, in runs of "
+            << operations << " operations\n";
 }
 
 }  // namespace
