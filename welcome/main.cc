@@ -1,8 +1,15 @@
-#include "host/posix_env.h"
 #include "output/run.h"
 #include "welcome/welcome_run.h"
 
+#ifdef _WIN32
+#include "host/windows_env.h"
+using HostEnv = qvd4ren::WindowsEnv;
+#else
+#include "host/posix_env.h"
+using HostEnv = qvd4ren::PosixEnv;
+#endif
+
 int main() {
-  qvd4ren::PosixEnv env;
+  HostEnv env;
   qvd4ren::Run(env, qvd4ren::WelcomeRun);
 }

@@ -1,0 +1,99 @@
+#include "host/windows_console.h"
+
+#include <windows.h>
+
+#include <atomic>
+
+namespace qvd4ren {
+
+namespace {
+
+// What there is to put back; also read by the console event handler, which
+// runs on a thread of its own.
+std::atomic<UINT> g_code_page{0};          // 0: not changed
+std::atomic<HANDLE> g_raw_input{nullptr};  // nullptr: not changed
+std::atomic<DWORD> g_input_mode{0};
+
+void RestoreInputMode() {
+  if (HANDLE input = g_raw_input.exchange(nullptr); input != nullptr) {
+    SetConsoleMode(input, g_input_mode.load());
+  }
+}
+
+BOOL WINAPI RestoreOnEvent(DWORD /*event*/) {
+  RestoreConsole();
+  return FALSE;  // and the process ends as it would have
+}
+
+}  // namespace
+
+void TakeConsole() {
+  DWORD mode = 0;
+  if (!GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) {
+    return;
+  }
+  SetConsoleCtrlHandler(RestoreOnEvent, TRUE);
+  const UINT old = GetConsoleOutputCP();
+  if (old != 0 && old != 437 && SetConsoleOutputCP(437)) {
+    g_code_page = old;
+  }
+}
+
+void RestoreConsole() {
+  RestoreInputMode();
+  if (const UINT old = g_code_page.exchange(0); old != 0) {
+    SetConsoleOutputCP(old);
+  }
+}
+
+bool EndsTheWait(bool key_down, std::uint16_t virtual_key) {
+  switch (virtual_key) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+    case VK_LMENU:
+    case VK_RMENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+      return false;
+    default:
+      return key_down;
+  }
+}
+
+void WaitForConsoleKey() {
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  if (!GetConsoleMode(input, &mode)) {
+    return;
+  }
+  SetConsoleCtrlHandler(RestoreOnEvent, TRUE);
+  g_input_mode = mode;
+  g_raw_input = input;
+  // One-key mode before the pause, so that nothing typed in it is echoed;
+  // without processed input Ctrl+C arrives as a key, not as an event.
+  SetConsoleMode(
+      input, mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                                        ENABLE_PROCESSED_INPUT));
+  Sleep(200);
+  FlushConsoleInputBuffer(input);
+  INPUT_RECORD record{};
+  DWORD read = 0;
+  while (ReadConsoleInputW(input, &record, 1, &read) && read == 1) {
+    if (record.EventType == KEY_EVENT &&
+        EndsTheWait(record.Event.KeyEvent.bKeyDown != FALSE,
+                    record.Event.KeyEvent.wVirtualKeyCode)) {
+      break;
+    }
+  }
+  RestoreInputMode();
+}
+
+}  // namespace qvd4ren

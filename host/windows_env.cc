@@ -1,0 +1,244 @@
+#include "host/windows_env.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "host/windows_console.h"
+#include "host/windows_errors.h"
+
+namespace qvd4ren {
+
+namespace {
+
+HANDLE AsHandle(FileHandle handle) {
+  return reinterpret_cast<HANDLE>(handle);  // NOLINT: FileHandle holds one
+}
+
+FileHandle AsFileHandle(HANDLE handle) {
+  return reinterpret_cast<FileHandle>(handle);
+}
+
+void EnsureStandardHandle(DWORD which) {
+  HANDLE handle = GetStdHandle(which);
+  if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
+    SetLastError(NO_ERROR);
+    if (GetFileType(handle) != FILE_TYPE_UNKNOWN ||
+        GetLastError() == NO_ERROR) {
+      return;
+    }
+  }
+  HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+  if (nul != INVALID_HANDLE_VALUE) {
+    SetStdHandle(which, nul);
+  }
+}
+
+// Byte texts are in the system's ANSI code page, as for CreateFileA.
+std::wstring Wide(std::string_view text) {
+  if (text.empty()) {
+    return {};
+  }
+  const int size = static_cast<int>(text.size());
+  const int wide_size =
+      MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(std::max(wide_size, 0)), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), wide_size);
+  return wide;
+}
+
+std::string Utf8(const std::wstring& wide) {
+  if (wide.empty()) {
+    return {};
+  }
+  const int size = static_cast<int>(wide.size());
+  const int narrow_size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size,
+                                              nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(std::max(narrow_size, 0)), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, narrow.data(), narrow_size,
+                      nullptr, nullptr);
+  return narrow;
+}
+
+bool IsDiskFile(HANDLE handle) { return GetFileType(handle) == FILE_TYPE_DISK; }
+
+FileId IdOf(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (IsDiskFile(handle) && GetFileInformationByHandle(handle, &info)) {
+    return {info.dwVolumeSerialNumber,
+            (std::uint64_t{info.nFileIndexHigh} << 32U) | info.nFileIndexLow};
+  }
+  // A device or pipe has no file index; its handle keeps it apart from
+  // every other open file.
+  return {0, static_cast<std::uint64_t>(AsFileHandle(handle))};
+}
+
+// Readers may share the file, a second writer may not: two runs at the
+// same moment must not mix their screens in one file.
+HANDLE OpenForWriting(const std::wstring& name, DWORD disposition,
+                      DWORD flags) {
+  return CreateFileW(name.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES,
+                     FILE_SHARE_READ, nullptr, disposition,
+                     FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+}
+
+OpenResult Failed(HostCall call) {
+  return {-1, {}, FaultFromWindowsError(call, GetLastError())};
+}
+
+OpenResult Opened(HANDLE handle) {
+  return {AsFileHandle(handle), IdOf(handle), FileFault::kNone};
+}
+
+OpenResult Refused(HANDLE handle) {
+  CloseHandle(handle);
+  return {-1, {}, FileFault::kAccessDenied};
+}
+
+}  // namespace
+
+WindowsEnv::WindowsEnv() {
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  EnsureStandardHandle(STD_INPUT_HANDLE);
+  EnsureStandardHandle(STD_OUTPUT_HANDLE);
+  EnsureStandardHandle(STD_ERROR_HANDLE);
+  TakeConsole();
+}
+
+std::optional<LocalDate> WindowsEnv::Today() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  return LocalDate{now.wYear, now.wMonth, now.wDay};
+}
+
+void WindowsEnv::ConsoleWrite(std::string_view bytes) {
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  while (!bytes.empty()) {
+    const auto chunk =
+        static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30U));
+    DWORD written = 0;
+    if (!WriteFile(output, bytes.data(), chunk, &written, nullptr) ||
+        written == 0) {
+      return;  // nobody to tell: the console is the report's only way out
+    }
+    bytes.remove_prefix(written);
+  }
+}
+
+bool WindowsEnv::ConsoleIsInteractive() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) &&
+         GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode);
+}
+
+void WindowsEnv::WaitForKeystroke() { WaitForConsoleKey(); }
+
+PathResult WindowsEnv::FullPath(std::string_view name) {
+  const std::wstring wide = Wide(name);
+  const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0) {
+    return {{}, FileFault::kNoDevice};
+  }
+  std::wstring full(size, L'\0');
+  const DWORD length =
+      GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) {
+    return {{}, FileFault::kNoDevice};
+  }
+  full.resize(length);
+  return {Utf8(full), FileFault::kNone};
+}
+
+OpenResult WindowsEnv::OpenExisting(const std::string& name) {
+  const std::wstring wide = Wide(name);
+  // The name itself, never what a link at it names.
+  HANDLE handle =
+      OpenForWriting(wide, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return Failed(HostCall::kOpenExisting);
+  }
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  if (!IsDiskFile(handle) ||
+      !GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag,
+                                    sizeof tag) ||
+      (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    return Opened(handle);
+  }
+  // A symbolic link or a junction: whoever could write the directory may
+  // have put it there.
+  if (IsReparseTagNameSurrogate(tag.ReparseTag)) {
+    return Refused(handle);
+  }
+  // Data kept by a file system filter (a file held in the cloud, a
+  // deduplicated file): opened again through the filter, if it is still the
+  // same file.
+  const FileId seen = IdOf(handle);
+  CloseHandle(handle);
+  handle = OpenForWriting(wide, OPEN_EXISTING, 0);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return Failed(HostCall::kOpenExisting);
+  }
+  return IdOf(handle) == seen ? Opened(handle) : Refused(handle);
+}
+
+OpenResult WindowsEnv::Create(const std::string& name) {
+  // Exclusive: whatever has come to stand at the name, a link included,
+  // makes it fail.
+  HANDLE handle =
+      OpenForWriting(Wide(name), CREATE_NEW, FILE_FLAG_OPEN_REPARSE_POINT);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return Failed(HostCall::kCreate);
+  }
+  return Opened(handle);
+}
+
+FileFault WindowsEnv::Truncate(FileHandle handle) {
+  HANDLE file = AsHandle(handle);
+  if (!IsDiskFile(file)) {
+    return FileFault::kNone;  // a device or pipe has no old content
+  }
+  const LARGE_INTEGER start{};
+  if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN) ||
+      !SetEndOfFile(file)) {
+    return FaultFromWindowsError(HostCall::kWrite, GetLastError());
+  }
+  return FileFault::kNone;
+}
+
+WriteResult WindowsEnv::Write(FileHandle handle, std::string_view bytes) {
+  WriteResult result;
+  while (result.written < bytes.size()) {
+    const auto chunk = static_cast<DWORD>(
+        std::min<std::size_t>(bytes.size() - result.written, 1U << 30U));
+    DWORD written = 0;
+    if (!WriteFile(AsHandle(handle), bytes.data() + result.written, chunk,
+                   &written, nullptr)) {
+      result.fault = FaultFromWindowsError(HostCall::kWrite, GetLastError());
+      return result;
+    }
+    if (written == 0) {
+      result.fault = FileFault::kMediumFull;
+      return result;
+    }
+    result.written += written;
+  }
+  return result;
+}
+
+FileFault WindowsEnv::Close(FileHandle handle) {
+  if (!CloseHandle(AsHandle(handle))) {
+    return FaultFromWindowsError(HostCall::kClose, GetLastError());
+  }
+  return FileFault::kNone;
+}
+
+void WindowsEnv::EndProcess(int status) {
+  RestoreConsole();
+  std::exit(status);
+}
+
+}  // namespace qvd4ren
