@@ -5,10 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -52,11 +55,27 @@ bool TempDir::Exists(const std::string& name) const {
 
 bool RunningAsRoot() { return geteuid() == 0; }
 
+const std::string& WindowsBuild() {
+  static const std::string build = [] {
+    const char* dir = std::getenv("QVD4REN_WINDOWS_BUILD");
+    return std::string(dir == nullptr ? "" : dir);
+  }();
+  return build;
+}
+
+std::vector<std::string> WineEnvironment(bool unprivileged) {
+  const std::string prefix =
+      unprivileged ? QVD4REN_WINE_NOBODY_PREFIX : WindowsBuild() + "/wine";
+  return {"env", "WINEPREFIX=" + prefix, "WINEDEBUG=-all",
+          "WINEDLLOVERRIDES=mscoree,mshtml="};
+}
+
 const std::string& SharedToolCopy() {
   static const std::string copy = [] {
     static TempDir home;
-    std::string path = home / "qvd4ren";
-    fs::copy_file(QVD4REN_BINARY, path);
+    std::string path = home / (UnderWine() ? "qvd4ren.exe" : "qvd4ren");
+    fs::copy_file(
+        UnderWine() ? WindowsBuild() + "/qvd4ren.exe" : QVD4REN_BINARY, path);
     fs::permissions(path, fs::perms::owner_all | fs::perms::group_read |
                               fs::perms::group_exec | fs::perms::others_read |
                               fs::perms::others_exec);
@@ -67,8 +86,13 @@ const std::string& SharedToolCopy() {
 
 std::vector<std::string> ToolCommand(const RunOptions& options) {
   std::vector<std::string> command;
-  if (options.unprivileged && RunningAsRoot()) {
+  const bool unprivileged = options.unprivileged && RunningAsRoot();
+  if (unprivileged) {
     command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  }
+  if (UnderWine()) {
+    const std::vector<std::string> wine = WineEnvironment(unprivileged);
+    command.insert(command.end(), wine.begin(), wine.end());
   }
   // A frozen clock: the dates at the edge of a day must not run over.
   if (!options.date.empty()) {
@@ -95,8 +119,9 @@ std::vector<std::string> ToolCommand(const RunOptions& options) {
   }
   if (options.output == Output::kClosed) {
     // Closed behind faketime, which needs standard output itself.
-    command.insert(command.end(), {"sh", "-c", "exec \"$0\" >&-"});
+    command.insert(command.end(), {"sh", "-c", "exec \"$0\" \"$@\" >&-"});
   }
+  if (UnderWine()) command.emplace_back(kWine);
   command.push_back(SharedToolCopy());
   return command;
 }
@@ -148,7 +173,8 @@ void ReadBoth(int out, std::string& output, int err, std::string& errors) {
 }  // namespace
 
 RunResult RunTool(const TempDir& dir, const RunOptions& options) {
-  const std::vector<std::string> command = ToolCommand(options);
+  std::vector<std::string> command = ToolCommand(options);
+  if (UnderWine()) command.insert(command.begin(), {"timeout", "-k5", "60"});
   int pipe_fds[2];
   int error_fds[2] = {-1, -1};
   if (pipe(pipe_fds) != 0 || (options.capture_errors && pipe(error_fds) != 0)) {
@@ -172,6 +198,76 @@ RunResult RunTool(const TempDir& dir, const RunOptions& options) {
   ReadBoth(pipe_fds[0], result.output, error_fds[0], result.errors);
   result.status = StatusOf(child, &result.signalled);
   return result;
+}
+
+std::string ScreenText(const std::string& output) {
+  // A control sequence (ESC [, parameters, one final byte) or an operating
+  // system command (ESC ], text, BEL). Cursor forward (C) stands for the
+  // spaces it skips; the others draw nothing.
+  static const std::regex kSequence(
+      "\x1B(?:\\[([0-9;?]*)([@-~])|\\][^\x07]*\x07)");
+  std::string text;
+  auto rest = output.cbegin();
+  for (std::sregex_iterator it(output.begin(), output.end(), kSequence), end;
+       it != end; ++it) {
+    text.append(rest, (*it)[0].first);
+    if ((*it)[2] == "C") {
+      const std::string count = (*it)[1];
+      text.append(count.empty() ? 1 : std::stoul(count), ' ');
+    }
+    rest = (*it)[0].second;
+  }
+  text.append(rest, output.cend());
+  // A carriage return again, where the cursor stands at the start already,
+  // shows nothing.
+  text.erase(std::unique(text.begin(), text.end(),
+                         [](char a, char b) { return a == '\r' && b == '\r'; }),
+             text.end());
+  return text;
+}
+
+HeldFile::HeldFile(const TempDir& dir, const std::string& name, Hold hold) {
+  static constexpr const char* kModes[] = {"read", "deny-write", "write"};
+  std::vector<std::string> command = WineEnvironment(false);
+  command.insert(command.begin(), {"timeout", "-k5", "60"});
+  command.insert(command.end(),
+                 {kWine, WindowsBuild() + "/qvd4ren_hold_file.exe",
+                  kModes[static_cast<int>(hold)], name});
+  int input[2];
+  int output[2];
+  if (pipe(input) != 0 || pipe(output) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  child_ = fork();
+  if (child_ == 0) {
+    dup2(input[0], STDIN_FILENO);
+    dup2(output[1], STDOUT_FILENO);
+    ExecTool(dir, command);
+  }
+  close(input[0]);
+  close(output[1]);
+  input_ = input[1];
+  std::string said;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  pollfd ready{output[0], POLLIN, 0};
+  while (said.find("held\n") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    if (poll(&ready, 1, 100) <= 0) continue;
+    char buffer[64];
+    const ssize_t n = read(output[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    said.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(output[0]);
+  if (said.find("held\n") == std::string::npos) {
+    throw std::runtime_error("the file could not be held: " + said);
+  }
+}
+
+HeldFile::~HeldFile() {
+  close(input_);
+  StatusOf(child_);
 }
 
 }  // namespace qvd4ren::testing

@@ -55,6 +55,16 @@ struct RunResult {
 // A copy of the tool that any user can run, wherever the build tree lies.
 const std::string& SharedToolCopy();
 
+// The tree of the Windows build whose qvd4ren.exe the tests run under wine,
+// from QVD4REN_WINDOWS_BUILD; empty when they run the Linux build.
+const std::string& WindowsBuild();
+inline bool UnderWine() { return !WindowsBuild().empty(); }
+
+// Under wine: the program that runs a Windows program, and what goes
+// before it: the environment of a prefix of the user it runs as.
+inline constexpr const char* kWine = "/usr/lib/wine/wine64";
+std::vector<std::string> WineEnvironment(bool unprivileged);
+
 // The argument list that runs the tool under faketime with `options`.
 std::vector<std::string> ToolCommand(const RunOptions& options);
 
@@ -69,6 +79,30 @@ RunResult RunTool(const TempDir& dir, const RunOptions& options = {});
 // True when the tests run as root, so that permissions must be tested as
 // another user.
 bool RunningAsRoot();
+
+// Terminal output as text: without the escape sequences with which wine
+// redraws the console.
+std::string ScreenText(const std::string& output);
+
+// Under wine: another Windows program holding the file `name` in `dir`
+// open, in the mode its name says, for as long as this lives.
+enum class Hold {
+  kRead,       // reading, writers let in: a node showing the screen
+  kDenyWrite,  // reading, writers kept out
+  kWrite       // writing, anyone let in: only the tool can keep it out
+};
+
+class HeldFile {
+ public:
+  HeldFile(const TempDir& dir, const std::string& name, Hold hold);
+  ~HeldFile();
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+
+ private:
+  int child_ = -1;
+  int input_ = -1;  // its standard input: closing it lets the file go
+};
 
 }  // namespace qvd4ren::testing
 

@@ -57,6 +57,7 @@ TEST(Failure, AFullDiskIsReportedOnce) {
 }
 
 TEST(Failure, NoDescriptorLeftForTheSecondFile) {
+  if (UnderWine()) GTEST_SKIP() << "wine does not keep to descriptor limits";
   if (QVD4REN_SANITIZED) {
     GTEST_SKIP() << "the sanitizer runtime needs more descriptors at start "
                     "than the tool does at its second open";
@@ -76,6 +77,7 @@ TEST(Failure, NoDescriptorLeftForTheSecondFile) {
 }
 
 TEST(Failure, AFileSizeLimitIsAFullDisk) {
+  if (UnderWine()) GTEST_SKIP() << "wine does not keep to file size limits";
   TempDir dir;
   const RunResult run = RunTool(dir, {.file_size_limit = 1000});
   ExpectFailure(run, "Disk full");
@@ -83,6 +85,7 @@ TEST(Failure, AFileSizeLimitIsAFullDisk) {
 }
 
 TEST(Failure, AFifoWithoutAReaderDoesNotHangTheRun) {
+  if (UnderWine()) GTEST_SKIP() << "Windows has no FIFOs";
   TempDir dir;
   ASSERT_EQ(mkfifo((dir / "WELCOME.ANS").c_str(), 0666), 0);
   const RunResult run = RunTool(dir);
@@ -133,7 +136,46 @@ TEST(Failure, NoPromptWhenInputIsNotATerminal) {
   fs::create_directory(dir / "WELCOME.ANS");
   TerminalSession session(dir, Input::kNull);  // the output on the terminal
   const int status = session.Finish();
-  ExpectFailure({session.output(), status}, "Path/File access error");
+  ExpectFailure(
+      {UnderWine() ? ScreenText(session.output()) : session.output(), status},
+      "Path/File access error");
+}
+
+TEST(Sharing, AReaderThatLetsWritersInDoesNotStopTheRun) {
+  if (!UnderWine()) GTEST_SKIP() << "share modes are Windows' own";
+  TempDir reference;
+  ASSERT_EQ(RunTool(reference).status, 0);
+  TempDir dir;
+  dir.Write("WELCOME.ANS", std::string(5000, '@'));
+  {
+    const HeldFile held(dir, "WELCOME.ANS", Hold::kRead);
+    const RunResult run = RunTool(dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, ConsoleBanner());
+  }
+  EXPECT_EQ(dir.Read("WELCOME.ANS"), reference.Read("WELCOME.ANS"));
+}
+
+TEST(Sharing, AWriterOrAReaderThatKeepsWritersOutIsPermissionDenied) {
+  if (!UnderWine()) GTEST_SKIP() << "share modes are Windows' own";
+  struct Case {
+    const char* held;
+    Hold hold;
+  };
+  for (const Case& c : {Case{"WELCOME.ANS", Hold::kDenyWrite},
+                        Case{"WELCOME.ANS", Hold::kWrite},  // as a second run
+                        Case{"WELCOME.MSG", Hold::kDenyWrite}}) {
+    TempDir dir;
+    dir.Write(c.held, "the screen of yesterday");
+    const HeldFile held(dir, c.held, c.hold);
+    ExpectFailure(RunTool(dir), "Permission denied");
+    EXPECT_EQ(dir.Read(c.held), "the screen of yesterday") << c.held;
+    if (c.held == std::string("WELCOME.ANS")) {
+      EXPECT_FALSE(dir.Exists("WELCOME.MSG"));
+    } else {
+      EXPECT_EQ(dir.Read("WELCOME.ANS"), "");  // opened, closed with nothing
+    }
+  }
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 //
 // read: a reader that lets writers in (a node showing the screen);
 // deny-write: a reader that keeps writers out; write: a writer that lets
-// readers in, as a run of the tool does.
+// anyone in, so that only the tool's own share mode can keep it out, as it
+// must keep out a second run at the same moment.
 #include <windows.h>
 
 #include <string_view>
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     share |= FILE_SHARE_WRITE;
   } else if (mode == "write") {
     access = GENERIC_WRITE;
+    share |= FILE_SHARE_WRITE;
   } else if (mode != "deny-write") {
     return 2;
   }

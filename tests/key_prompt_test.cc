@@ -21,6 +21,9 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kPrompt = "\r\nHit any key to return to system";
 
+constexpr const char* kNotUnderWine =
+    "wine reads the terminal in a process of its own, signal keys on";
+
 // A directory where the run fails at its first open and so ends in the
 // key prompt.
 struct FailingDir : TempDir {
@@ -48,6 +51,7 @@ void ExpectTerminalAsFound(const TerminalSession& session) {
 }
 
 TEST(KeyPrompt, WaitsForOneKeyThatIsNotEchoed) {
+  if (UnderWine()) GTEST_SKIP() << kNotUnderWine;
   for (const char* key : {"x", "\x03", "\x1a"}) {  // Ctrl-C, Ctrl-Z: keys too
     SCOPED_TRACE(::testing::PrintToString(key));
     FailingDir dir;
@@ -70,6 +74,7 @@ TEST(KeyPrompt, WaitsForOneKeyThatIsNotEchoed) {
 constexpr int kTries = 5;
 
 TEST(KeyPrompt, AKeyTypedDuringThePauseIsNeitherEchoedNorTaken) {
+  if (UnderWine()) GTEST_SKIP() << kNotUnderWine;
   for (int attempt = 0; attempt < kTries; ++attempt) {
     FailingDir dir;
     TerminalSession session(dir);
@@ -91,6 +96,7 @@ TEST(KeyPrompt, AKeyTypedDuringThePauseIsNeitherEchoedNorTaken) {
 }
 
 TEST(KeyPrompt, ASignalInThePausePutsTheTerminalBackFirst) {
+  if (UnderWine()) GTEST_SKIP() << kNotUnderWine;
   for (int attempt = 0; attempt < kTries; ++attempt) {
     FailingDir dir;
     TerminalSession session(dir);
@@ -107,6 +113,7 @@ TEST(KeyPrompt, ASignalInThePausePutsTheTerminalBackFirst) {
 }
 
 TEST(KeyPrompt, AKeyThatSendsSeveralBytesIsTakenWhole) {
+  if (UnderWine()) GTEST_SKIP() << kNotUnderWine;
   for (const char* key : {"\x1b[A", "\x1bOP", "\x1b[15~", "\xC3\xA9"}) {
     SCOPED_TRACE(::testing::PrintToString(key));
     FailingDir dir;
@@ -120,6 +127,7 @@ TEST(KeyPrompt, AKeyThatSendsSeveralBytesIsTakenWhole) {
 }
 
 TEST(KeyPrompt, ASignalThatEndsTheToolPutsTheTerminalBackFirst) {
+  if (UnderWine()) GTEST_SKIP() << kNotUnderWine;
   for (int signal : {SIGUSR1, SIGALRM, SIGPROF, SIGXCPU /* dumps core */,
                      SIGRTMIN + 1, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
@@ -134,6 +142,7 @@ TEST(KeyPrompt, ASignalThatEndsTheToolPutsTheTerminalBackFirst) {
 }
 
 TEST(KeyPrompt, AStopPutsTheTerminalBackAndContinuingWaitsAgain) {
+  if (UnderWine()) GTEST_SKIP() << kNotUnderWine;
   for (int stop : {SIGTSTP, SIGTTIN, SIGTTOU}) {
     SCOPED_TRACE(strsignal(stop));
     FailingDir dir;
@@ -152,6 +161,7 @@ TEST(KeyPrompt, AStopPutsTheTerminalBackAndContinuingWaitsAgain) {
 }
 
 TEST(KeyPrompt, ContinuingAfterAStopNoHandlerSeesTakesOneKeyModeAgain) {
+  if (UnderWine()) GTEST_SKIP() << kNotUnderWine;
   FailingDir dir;
   TerminalSession session(dir);
   ASSERT_NO_FATAL_FAILURE(ExpectWaitingForKey(session));
@@ -166,11 +176,35 @@ TEST(KeyPrompt, ContinuingAfterAStopNoHandlerSeesTakesOneKeyModeAgain) {
   ExpectTerminalAsFound(session);
 }
 
+// Wine reads the terminal in a process of its own and redraws the
+// console's text with escape sequences of its own, so there only the text
+// is compared and the tool is seen waiting by still running.
+TEST(KeyPrompt, UnderWineWaitsForOneKey) {
+  if (!UnderWine()) GTEST_SKIP() << "the tests above show more on Linux";
+  FailingDir dir;
+  TerminalSession session(dir);
+  ASSERT_TRUE(session.WaitForOutput("Hit any key to return to system"))
+      << session.output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const std::string shown = ScreenText(session.output());
+  EXPECT_TRUE(shown.starts_with(ConsoleBanner())) << shown;
+  EXPECT_NE(shown.find("\r\nPath/File access error in module"),
+            std::string::npos);
+  EXPECT_TRUE(shown.ends_with(kPrompt)) << shown;
+  EXPECT_TRUE(session.Running());
+  session.Type("x");
+  EXPECT_EQ(session.Finish(), 1);
+  EXPECT_TRUE(
+      ScreenText(session.output()).ends_with(std::string(kPrompt) + "\r\n"));
+  EXPECT_EQ(Describe(session.Modes()), Describe(session.modes_before()));
+}
+
 TEST(KeyPrompt, NotShownAfterANormalRun) {
   TempDir dir;
   TerminalSession session(dir);
   EXPECT_EQ(session.Finish(), 0);
-  EXPECT_EQ(session.output(), ConsoleBanner());
+  EXPECT_EQ(UnderWine() ? ScreenText(session.output()) : session.output(),
+            ConsoleBanner());
   ExpectTerminalAsFound(session);
 }
 

@@ -115,6 +115,7 @@ std::uint64_t FirstPage(std::uint64_t low, std::uint64_t high,
 }
 
 TEST(MemoryLimit, EveryRunThatStartsCompletesOrReportsOutOfMemory) {
+  if (UnderWine()) GTEST_SKIP() << "wine does not keep to address-space limits";
   if (QVD4REN_SANITIZED) {
     GTEST_SKIP() << "AddressSanitizer maps terabytes of shadow memory at "
                     "start, so no address-space limit lets it run at all";

@@ -141,9 +141,14 @@ TerminalSession::TerminalSession(const TempDir& dir, Input input,
   tcsetattr(terminal_, TCSANOW, &modes);
   tcgetattr(terminal_, &modes_before_);
 
-  const std::vector<std::string> command = {
-      "env", "LD_PRELOAD=" + FaketimeLibrary(), "FAKETIME=" + date,
-      SharedToolCopy()};
+  std::vector<std::string> command = {"env", "LD_PRELOAD=" + FaketimeLibrary(),
+                                      "FAKETIME=" + date};
+  if (UnderWine()) {
+    const std::vector<std::string> wine = WineEnvironment(false);
+    command.insert(command.end(), wine.begin() + 1, wine.end());
+    command.emplace_back(kWine);
+  }
+  command.push_back(SharedToolCopy());
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
   shell_ = fork();
@@ -175,6 +180,11 @@ termios TerminalSession::Modes() const {
 
 void TerminalSession::SetModes(const termios& modes) const {
   tcsetattr(terminal_, TCSANOW, &modes);
+}
+
+bool TerminalSession::Running() const {
+  const char state = ProcessStateOf(tool_);
+  return state != 'Z' && state != '?';
 }
 
 bool TerminalSession::Echoes() const { return (Modes().c_lflag & ECHO) != 0; }

@@ -49,6 +49,8 @@ class TerminalSession {
   bool WaitUntil(Moment moment);
   // True when the tool is at `moment` right now.
   bool IsAt(Moment moment) const;
+  // True until the tool has ended.
+  bool Running() const;
 
   void Type(std::string_view bytes) const;
   void Signal(int signal) const;
