@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds qvd4ren and runs every check: formatting, the unit and end-to-end
 # tests with g++ and with clang (warnings as errors), memcheck and the Debian
-# package, clang-tidy and cppcheck, the whole suite again under
+# package, the Windows build with its unit and end-to-end tests under wine
+# and its zip, clang-tidy and cppcheck, the whole suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded run of each
 # fuzzer. Installs what is missing from Debian's packages when run as root.
 # FUZZ_SECONDS sets how long each fuzzer runs (default 30).
@@ -32,6 +33,13 @@ needs=(
   dpkg-shlibdeps:dpkg-dev
   /usr/include/gtest/gtest.h:libgtest-dev
   /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a:libclang-rt-14-dev
+  x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64
+  x86_64-w64-mingw32-objdump:binutils-mingw-w64-x86-64
+  /usr/lib/wine/wine64:wine64
+  wineserver:wine
+  unzip:unzip
+  flock:util-linux
+  timeout:coreutils
 )
 
 install_missing() {
@@ -86,6 +94,15 @@ build gcc
 run_tests gcc
 build clang
 run_tests clang
+
+# The Windows program: its unit tests under wine, then the end-to-end tests
+# of the g++ build run on it.
+windows_start=$SECONDS
+build windows
+run_tests windows
+echo "== windows: end-to-end tests of qvd4ren.exe under wine"
+ctest --preset wine -j "$jobs"
+echo "== windows: $((SECONDS - windows_start)) s"
 
 echo "== clang-tidy"
 run-clang-tidy -p build/clang -quiet -j "$jobs" $(sources | grep '\.cc$') \
