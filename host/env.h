@@ -93,7 +93,7 @@ class Env {
   // without changing it. kNotFound when there is no such file. A symbolic
   // link is followed only when it belongs to the user the tool runs as or
   // to the owner of its directory; any other link is kAccessDenied, and so
-  // is a link that appears during the open.
+  // is a link that appears during the open. The Windows host follows none.
   virtual OpenResult OpenExisting(const std::string& name) = 0;
   // Creates the missing file `name` in the current directory, empty, and
   // opens it for writing. Never follows a link but one that OpenExisting
