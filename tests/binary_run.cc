@@ -119,7 +119,7 @@ std::vector<std::string> ToolCommand(const RunOptions& options) {
   }
   if (options.output == Output::kClosed) {
     // Closed behind faketime, which needs standard output itself.
-    command.insert(command.end(), {"sh", "-c", "exec \"$0\" \"$@\" >&-"});
+    command.insert(command.end(), {"sh", "-c", R"(exec "$0" "$@" >&-)"});
   }
   if (UnderWine()) command.emplace_back(kWine);
   command.push_back(SharedToolCopy());
