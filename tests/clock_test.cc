@@ -28,8 +28,7 @@ void ExpectOverflow(const TempDir& dir, const RunResult& run) {
 }
 
 TEST(Clock, BeyondEveryCalendarIsAFailure) {
-  if (UnderWine())
-    GTEST_SKIP() << "Windows' clock holds the years 1601 to 30827 only";
+  if (UnderWine()) GTEST_SKIP() << "Windows' clock holds 1601 to 30827 only";
   // About three thousand million years either way: no year fits an int.
   for (const char* offset : {"+1e17", "-1e17"}) {
     TempDir dir;
@@ -38,8 +37,7 @@ TEST(Clock, BeyondEveryCalendarIsAFailure) {
 }
 
 TEST(Clock, AYearBeyondWhatADateTextHoldsIsOverflow) {
-  if (UnderWine())
-    GTEST_SKIP() << "Windows' clock holds the years 1601 to 30827 only";
+  if (UnderWine()) GTEST_SKIP() << "Windows' clock holds 1601 to 30827 only";
   // About 317,000 years either way: the year field leaves 16 bits.
   for (const char* offset : {"+1e13", "-1e13"}) {
     TempDir dir;
@@ -48,8 +46,7 @@ TEST(Clock, AYearBeyondWhatADateTextHoldsIsOverflow) {
 }
 
 TEST(Clock, AYearBeforeZeroMeetsTheYearFloor) {
-  if (UnderWine())
-    GTEST_SKIP() << "Windows' clock holds the years 1601 to 30827 only";
+  if (UnderWine()) GTEST_SKIP() << "Windows' clock holds 1601 to 30827 only";
   // About 31,700 years back: a negative year, read back as one.
   TempDir dir;
   const RunResult run = RunTool(dir, {.date = "-1e12"});
