@@ -70,6 +70,11 @@ std::vector<std::string> ToolCommand(const RunOptions& options) {
   if (options.unprivileged && RunningAsRoot()) {
     command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
   }
+  if (!options.environment.empty()) {
+    command.emplace_back("env");
+    command.insert(command.end(), options.environment.begin(),
+                   options.environment.end());
+  }
   // A frozen clock: the dates at the edge of a day must not run over.
   if (!options.date.empty()) {
     command.insert(command.end(), {"faketime", "-f", options.date});
@@ -93,6 +98,10 @@ std::vector<std::string> ToolCommand(const RunOptions& options) {
       }
     }
   }
+  if (options.directory_removed) {
+    command.insert(command.end(),
+                   {"sh", "-c", "rmdir \"$PWD\" && exec \"$0\""});
+  }
   if (options.output == Output::kClosed) {
     // Closed behind faketime, which needs standard output itself.
     command.insert(command.end(), {"sh", "-c", "exec \"$0\" >&-"});
@@ -101,10 +110,9 @@ std::vector<std::string> ToolCommand(const RunOptions& options) {
   return command;
 }
 
-[[noreturn]] void ExecTool(const TempDir& dir,
-                           const std::vector<std::string>& command) {
-  close_range(3, ~0U, 0);
-  if (chdir(dir.path().c_str()) != 0) _exit(126);
+namespace {
+
+[[noreturn]] void Exec(const std::vector<std::string>& command) {
   std::vector<char*> argv;
   for (const std::string& arg : command) {
     argv.push_back(const_cast<char*>(arg.c_str()));  // NOLINT: execvp's type
@@ -113,8 +121,6 @@ std::vector<std::string> ToolCommand(const RunOptions& options) {
   execvp(argv[0], argv.data());
   _exit(127);
 }
-
-namespace {
 
 int StatusOf(pid_t child, bool* signalled = nullptr) {
   int status = 0;
@@ -147,6 +153,24 @@ void ReadBoth(int out, std::string& output, int err, std::string& errors) {
 
 }  // namespace
 
+[[noreturn]] void ExecTool(const TempDir& dir,
+                           const std::vector<std::string>& command,
+                           const std::string& subdirectory) {
+  close_range(3, ~0U, 0);
+  if (chdir(dir.path().c_str()) != 0) _exit(126);
+  std::istringstream names(subdirectory);
+  for (std::string name; std::getline(names, name, '/');) {
+    if (chdir(name.c_str()) != 0) _exit(126);
+  }
+  Exec(command);
+}
+
+int RunCommand(const std::vector<std::string>& command) {
+  const pid_t child = fork();
+  if (child == 0) Exec(command);
+  return StatusOf(child);
+}
+
 RunResult RunTool(const TempDir& dir, const RunOptions& options) {
   const std::vector<std::string> command = ToolCommand(options);
   int pipe_fds[2];
@@ -164,7 +188,7 @@ RunResult RunTool(const TempDir& dir, const RunOptions& options) {
     dup2(null, STDIN_FILENO);
     dup2(pipe_fds[1], STDOUT_FILENO);
     if (options.capture_errors) dup2(error_fds[1], STDERR_FILENO);
-    ExecTool(dir, command);
+    ExecTool(dir, command, options.subdirectory);
   }
   close(pipe_fds[1]);
   if (options.capture_errors) close(error_fds[1]);

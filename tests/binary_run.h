@@ -43,6 +43,13 @@ struct RunOptions {
   std::uint64_t address_space_limit = 0;  // in bytes; 0: unchanged
   bool capture_errors = false;  // into RunResult::errors, else the test's own
   Output output = Output::kCaptured;
+  // Where in the directory the tool runs, entered one name at a time, so
+  // that it may lie deeper than PATH_MAX or below a directory the tool's
+  // user may not search.
+  std::string subdirectory{};
+  bool directory_removed = false;  // removed just before the tool starts
+  // NAME=value pairs added to the tool's environment.
+  std::vector<std::string> environment{};
 };
 
 struct RunResult {
@@ -58,13 +65,17 @@ const std::string& SharedToolCopy();
 // The argument list that runs the tool under faketime with `options`.
 std::vector<std::string> ToolCommand(const RunOptions& options);
 
-// In a new child process: runs `command` in `dir`, with no descriptor open
-// above standard error.
+// In a new child process: runs `command` in `dir`, or in `subdirectory` of
+// it, with no descriptor open above standard error.
 [[noreturn]] void ExecTool(const TempDir& dir,
-                           const std::vector<std::string>& command);
+                           const std::vector<std::string>& command,
+                           const std::string& subdirectory = {});
 
 // Runs the tool in `dir`, standard input from /dev/null.
 RunResult RunTool(const TempDir& dir, const RunOptions& options = {});
+
+// Runs `command` with the test's own environment; its exit status.
+int RunCommand(const std::vector<std::string>& command);
 
 // True when the tests run as root, so that permissions must be tested as
 // another user.
