@@ -99,8 +99,7 @@ std::vector<std::string> ToolCommand(const RunOptions& options) {
     }
   }
   if (options.directory_removed) {
-    command.insert(command.end(),
-                   {"sh", "-c", "rmdir \"$PWD\" && exec \"$0\""});
+    command.insert(command.end(), {"sh", "-c", R"(rmdir "$PWD" && exec "$0")"});
   }
   if (options.output == Output::kClosed) {
     // Closed behind faketime, which needs standard output itself.

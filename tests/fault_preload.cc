@@ -39,23 +39,24 @@ Function Real(const char* name) {
   return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));  // NOLINT
 }
 
+using OpenFunction = int (*)(const char*, int, ...);
+using OpenAtFunction = int (*)(int, const char*, int, ...);
 using WriteFunction = ssize_t (*)(int, const void*, size_t);
 
 const Settings& Current() {
   static const Settings settings = [] {
-    Settings read;
+    Settings parsed;
     if (const char* at = std::getenv("QVD4REN_FAIL_CALL")) {
-      read.fail_at = std::strtol(at, nullptr, 10);
+      parsed.fail_at = std::strtol(at, nullptr, 10);
     }
     if (const char* error = std::getenv("QVD4REN_FAIL_ERRNO")) {
-      read.error = static_cast<int>(std::strtol(error, nullptr, 10));
+      parsed.error = static_cast<int>(std::strtol(error, nullptr, 10));
     }
     if (const char* log = std::getenv("QVD4REN_CALL_LOG")) {
-      using OpenFunction = int (*)(const char*, int, ...);
-      read.log = Real<OpenFunction>("open")(
+      parsed.log = Real<OpenFunction>("open")(
           log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     }
-    return read;
+    return parsed;
   }();
   return settings;
 }
@@ -83,9 +84,11 @@ bool FailsNow(const char* call, const char* file = nullptr) {
   const Settings& settings = Current();
   ++g_calls;
   if (settings.log >= 0) {
-    static const auto write = Real<WriteFunction>("write");
+    static const auto real_write = Real<WriteFunction>("write");
     for (const char* part : {call, file == nullptr ? "" : " ", file, "\n"}) {
-      if (part != nullptr) (void)write(settings.log, part, std::strlen(part));
+      if (part != nullptr) {
+        (void)real_write(settings.log, part, std::strlen(part));
+      }
     }
   }
   if (g_calls != settings.fail_at) return false;
@@ -99,26 +102,16 @@ int ModeOf(int flags, va_list arguments) {
              : 0;
 }
 
-template <typename Function>
-int OpenAt(const char* real, int dir, const char* path, int flags, int mode) {
+// Opens with `open_file` and keeps track of what it gave, unless this is
+// the call to fail.
+template <typename OpenFile>
+int Opened(const char* path, OpenFile open_file) {
   const char* file = OutputFile(path);
   if (file != nullptr && FailsNow("open", file)) return -1;
-  const int fd = Real<Function>(real)(dir, path, flags, mode);
+  const int fd = open_file();
   if (file != nullptr) Track(fd, file);
   return fd;
 }
-
-template <typename Function>
-int Open(const char* real, const char* path, int flags, int mode) {
-  const char* file = OutputFile(path);
-  if (file != nullptr && FailsNow("open", file)) return -1;
-  const int fd = Real<Function>(real)(path, flags, mode);
-  if (file != nullptr) Track(fd, file);
-  return fd;
-}
-
-using OpenFunction = int (*)(const char*, int, ...);
-using OpenAtFunction = int (*)(int, const char*, int, ...);
 
 }  // namespace
 
@@ -130,7 +123,8 @@ int open(const char* path, int flags, ...) {  // NOLINT
   va_start(arguments, flags);
   const int mode = ModeOf(flags, arguments);
   va_end(arguments);
-  return Open<OpenFunction>("open", path, flags, mode);
+  return Opened(path,
+                [&] { return Real<OpenFunction>("open")(path, flags, mode); });
 }
 
 int open64(const char* path, int flags, ...) {  // NOLINT
@@ -138,7 +132,8 @@ int open64(const char* path, int flags, ...) {  // NOLINT
   va_start(arguments, flags);
   const int mode = ModeOf(flags, arguments);
   va_end(arguments);
-  return Open<OpenFunction>("open64", path, flags, mode);
+  return Opened(
+      path, [&] { return Real<OpenFunction>("open64")(path, flags, mode); });
 }
 
 int openat(int dir, const char* path, int flags, ...) {  // NOLINT
@@ -146,7 +141,9 @@ int openat(int dir, const char* path, int flags, ...) {  // NOLINT
   va_start(arguments, flags);
   const int mode = ModeOf(flags, arguments);
   va_end(arguments);
-  return OpenAt<OpenAtFunction>("openat", dir, path, flags, mode);
+  return Opened(path, [&] {
+    return Real<OpenAtFunction>("openat")(dir, path, flags, mode);
+  });
 }
 
 int openat64(int dir, const char* path, int flags, ...) {  // NOLINT
@@ -154,7 +151,9 @@ int openat64(int dir, const char* path, int flags, ...) {  // NOLINT
   va_start(arguments, flags);
   const int mode = ModeOf(flags, arguments);
   va_end(arguments);
-  return OpenAt<OpenAtFunction>("openat64", dir, path, flags, mode);
+  return Opened(path, [&] {
+    return Real<OpenAtFunction>("openat64")(dir, path, flags, mode);
+  });
 }
 
 ssize_t write(int fd, const void* bytes, size_t size) {  // NOLINT

@@ -131,20 +131,19 @@ TEST_P(FaultSweepTest, EveryCallFailingInTurnLeavesOneReportAndSoundFiles) {
                             {"QVD4REN_FAIL_CALL=" + std::to_string(k),
                              "QVD4REN_FAIL_ERRNO=" + std::to_string(error)})});
       ++cases;
-      for (const char* file : {"WELCOME.ANS", "WELCOME.MSG"}) {
-        if (error == EINTR) {
-          EXPECT_EQ(dir.Read(file), good.Read(file)) << file;
-        } else {
-          EXPECT_TRUE(MaySurvive(dir.Read(file), good.Read(file), before))
-              << file;
-        }
-      }
-      if (error == EINTR) {
+      if (error == EINTR) {  // retried, so the run is the good one
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.output, ConsoleBanner());
-      } else {
-        EXPECT_EQ(run.status, 1);
-        EXPECT_TRUE(OneReport(run.output));
+        for (const char* file : {"WELCOME.ANS", "WELCOME.MSG"}) {
+          EXPECT_EQ(dir.Read(file), good.Read(file)) << file;
+        }
+        continue;
+      }
+      EXPECT_EQ(run.status, 1);
+      EXPECT_TRUE(OneReport(run.output));
+      for (const char* file : {"WELCOME.ANS", "WELCOME.MSG"}) {
+        EXPECT_TRUE(MaySurvive(dir.Read(file), good.Read(file), before))
+            << file;
       }
     }
   }

@@ -160,10 +160,11 @@ class DeepDirectory {
     for (const char* file : {"WELCOME.ANS", "WELCOME.MSG"}) {
       unlinkat(levels_.back(), file, 0);
     }
-    for (auto level = levels_.rbegin(); level != levels_.rend(); ++level) {
-      if (level != levels_.rbegin())
-        unlinkat(*level, Name().c_str(), AT_REMOVEDIR);
-      close(*level);
+    for (std::size_t level = levels_.size(); level-- > 0;) {
+      if (level + 1 < levels_.size()) {  // the level below, emptied
+        unlinkat(levels_[level], Name().c_str(), AT_REMOVEDIR);
+      }
+      close(levels_[level]);
     }
   }
   DeepDirectory(const DeepDirectory&) = delete;
