@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -65,18 +66,44 @@ const std::string& SharedToolCopy() {
   return copy;
 }
 
+const std::string& FaketimeLibrary() {
+  static const std::string library = [] {
+    constexpr const char* kQuery =
+        "faketime -f '@2000-01-01 00:00:00' printenv LD_PRELOAD";
+    FILE* query = popen(kQuery, "r");  // NOLINT(cert-env33-c): fixed text
+    if (query == nullptr) throw std::runtime_error("cannot run faketime");
+    std::string value;
+    for (int c; (c = std::fgetc(query)) != EOF && c != '\n';) {
+      value += static_cast<char>(c);
+    }
+    if (pclose(query) != 0 || value.empty()) {
+      throw std::runtime_error("faketime preloads nothing");
+    }
+    return value;
+  }();
+  return library;
+}
+
 std::vector<std::string> ToolCommand(const RunOptions& options) {
   std::vector<std::string> command;
   if (options.unprivileged && RunningAsRoot()) {
     command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
   }
-  if (!options.environment.empty()) {
+  std::vector<std::string> variables = options.environment;
+  if (!options.preload.empty()) {
+    // Without the wrapper, which names a semaphore after its process id and
+    // gives up when a killed run left one of that name behind: rare, but
+    // not for a sweep that starts the tool hundreds of times.
+    variables.push_back("LD_PRELOAD=" + options.preload + ":" +
+                        FaketimeLibrary());
+    variables.push_back("FAKETIME=" + options.date);
+  }
+  if (!variables.empty()) {
     command.emplace_back("env");
-    command.insert(command.end(), options.environment.begin(),
-                   options.environment.end());
+    command.insert(command.end(), variables.begin(), variables.end());
   }
   // A frozen clock: the dates at the edge of a day must not run over.
-  if (!options.date.empty()) {
+  if (!options.date.empty() && options.preload.empty()) {
     command.insert(command.end(), {"faketime", "-f", options.date});
   }
   if (options.descriptor_limit > 0 || options.file_size_limit > 0 ||

@@ -50,6 +50,9 @@ struct RunOptions {
   bool directory_removed = false;  // removed just before the tool starts
   // NAME=value pairs added to the tool's environment.
   std::vector<std::string> environment{};
+  // A library to preload into the tool; faketime's library is then
+  // preloaded with it directly, without the faketime wrapper.
+  std::string preload{};
 };
 
 struct RunResult {
@@ -61,6 +64,9 @@ struct RunResult {
 
 // A copy of the tool that any user can run, wherever the build tree lies.
 const std::string& SharedToolCopy();
+
+// What the faketime wrapper preloads, asked of faketime itself.
+const std::string& FaketimeLibrary();
 
 // The argument list that runs the tool under faketime with `options`.
 std::vector<std::string> ToolCommand(const RunOptions& options);

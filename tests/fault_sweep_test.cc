@@ -4,7 +4,7 @@
 // A preloaded library (tests/fault_preload.cc) fails the k-th call. It
 // counts only the opens of WELCOME.ANS and WELCOME.MSG, the writes, cuts
 // and closes on the descriptors they gave, and getcwd: so the count is the
-// same in every run of one screen, and neither the console nor faketime,
+// same in every run of one screen, and neither the console nor libfaketime,
 // preloaded with it, is part of it.
 #include <gtest/gtest.h>
 
@@ -27,7 +27,8 @@ namespace {
 struct Sweep {
   const char* screen;
   const char* date;
-  bool old_screens;  // the directory holds yesterday's files
+  const char* shown;  // today's date text, on every screen
+  bool old_screens;   // the directory holds yesterday's files
 };
 
 void PrintTo(const Sweep& s, std::ostream* os) {
@@ -49,11 +50,6 @@ void Prepare(const TempDir& dir, const Sweep& sweep) {
     dir.Write("WELCOME.ANS", OldScreen());
     dir.Write("WELCOME.MSG", OldScreen());
   }
-}
-
-std::vector<std::string> Preloaded(std::vector<std::string> settings) {
-  settings.push_back(std::string("LD_PRELOAD=") + QVD4REN_FAULT_PRELOAD);
-  return settings;
 }
 
 std::vector<std::string> ReadLines(const std::string& path) {
@@ -105,12 +101,13 @@ TEST_P(FaultSweepTest, EveryCallFailingInTurnLeavesOneReportAndSoundFiles) {
   TempDir good;
   Prepare(good, sweep);
   const TempDir logs;
-  const RunResult good_run = RunTool(
-      good,
-      {.date = sweep.date,
-       .environment = Preloaded({"QVD4REN_CALL_LOG=" + (logs / "calls")})});
+  const RunResult good_run =
+      RunTool(good, {.date = sweep.date,
+                     .environment = {"QVD4REN_CALL_LOG=" + (logs / "calls")},
+                     .preload = QVD4REN_FAULT_PRELOAD});
   ASSERT_EQ(good_run.status, 0);
   ASSERT_EQ(good_run.output, ConsoleBanner());
+  ASSERT_NE(good.Read("WELCOME.MSG").find(sweep.shown), std::string::npos);
   const std::vector<std::string> calls = ReadLines(logs / "calls");
   // Seen at all: the tool's own calls reach the library.
   for (const char* call :
@@ -125,11 +122,11 @@ TEST_P(FaultSweepTest, EveryCallFailingInTurnLeavesOneReportAndSoundFiles) {
                    ") failing with " + strerrorname_np(error));
       TempDir dir;
       Prepare(dir, sweep);
-      const RunResult run =
-          RunTool(dir, {.date = sweep.date,
-                        .environment = Preloaded(
-                            {"QVD4REN_FAIL_CALL=" + std::to_string(k),
-                             "QVD4REN_FAIL_ERRNO=" + std::to_string(error)})});
+      const RunResult run = RunTool(
+          dir, {.date = sweep.date,
+                .environment = {"QVD4REN_FAIL_CALL=" + std::to_string(k),
+                                "QVD4REN_FAIL_ERRNO=" + std::to_string(error)},
+                .preload = QVD4REN_FAULT_PRELOAD});
       ++cases;
       if (error == EINTR) {  // retried, so the run is the good one
         EXPECT_EQ(run.status, 0);
@@ -153,12 +150,13 @@ TEST_P(FaultSweepTest, EveryCallFailingInTurnLeavesOneReportAndSoundFiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, FaultSweepTest,
-    ::testing::Values(Sweep{"normal", "1994-06-04 12:00:00", false},
-                      Sweep{"normal", "1994-06-04 12:00:00", true},
-                      Sweep{"term_ended", "2001-06-04 12:00:00", false},
-                      Sweep{"term_ended", "2001-06-04 12:00:00", true},
-                      Sweep{"date_wrong", "1992-12-25 12:00:00", false},
-                      Sweep{"date_wrong", "1992-12-25 12:00:00", true}),
+    ::testing::Values(
+        Sweep{"normal", "1994-06-04 12:00:00", "06-04-1994", false},
+        Sweep{"normal", "1994-06-04 12:00:00", "06-04-1994", true},
+        Sweep{"term_ended", "2001-06-04 12:00:00", "06-04-2001", false},
+        Sweep{"term_ended", "2001-06-04 12:00:00", "06-04-2001", true},
+        Sweep{"date_wrong", "1992-12-25 12:00:00", "12-25-1992", false},
+        Sweep{"date_wrong", "1992-12-25 12:00:00", "12-25-1992", true}),
     [](const ::testing::TestParamInfo<Sweep>& param_info) {
       return std::string(param_info.param.screen) +
              (param_info.param.old_screens ? "_old_screens" : "_fresh");
