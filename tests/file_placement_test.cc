@@ -142,7 +142,7 @@ std::string ReadAt(int directory, const char* name) {
 }
 
 // A chain of directories in `dir` whose path is longer than PATH_MAX, so
-// that it is made, read and removed one level at a time.
+// that it is made and read one level at a time.
 class DeepDirectory {
  public:
   static constexpr int kLevels = 50;
@@ -157,15 +157,7 @@ class DeepDirectory {
     }
   }
   ~DeepDirectory() {
-    for (const char* file : {"WELCOME.ANS", "WELCOME.MSG"}) {
-      unlinkat(levels_.back(), file, 0);
-    }
-    for (std::size_t level = levels_.size(); level-- > 0;) {
-      if (level + 1 < levels_.size()) {  // the level below, emptied
-        unlinkat(levels_[level], Name().c_str(), AT_REMOVEDIR);
-      }
-      close(levels_[level]);
-    }
+    for (int level : levels_) close(level);
   }
   DeepDirectory(const DeepDirectory&) = delete;
   DeepDirectory& operator=(const DeepDirectory&) = delete;
