@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <semaphore.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -84,27 +87,33 @@ const std::string& FaketimeLibrary() {
   return library;
 }
 
+void RemoveClockState(pid_t tool) {
+  const std::string id = std::to_string(tool);
+  (void)sem_unlink(("/faketime_sem_" + id).c_str());
+  (void)shm_unlink(("/faketime_shm_" + id).c_str());
+}
+
 std::vector<std::string> ToolCommand(const RunOptions& options) {
   std::vector<std::string> command;
   if (options.unprivileged && RunningAsRoot()) {
     command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
   }
-  std::vector<std::string> variables = options.environment;
-  if (!options.preload.empty()) {
-    // Without the wrapper, which names a semaphore after its process id and
-    // gives up when a killed run left one of that name behind: rare, but
-    // not for a sweep that starts the tool hundreds of times.
-    variables.push_back("LD_PRELOAD=" + options.preload + ":" +
-                        FaketimeLibrary());
+  std::string preload = options.preload;
+  std::vector<std::string> variables;
+  if (!options.date.empty()) {
+    // A frozen clock: the dates at the edge of a day must not run over. The
+    // library goes in without the wrapper, which names a semaphore after its
+    // process id and gives up when a killed run left one of that name
+    // behind.
+    preload += (preload.empty() ? "" : ":") + FaketimeLibrary();
     variables.push_back("FAKETIME=" + options.date);
   }
+  if (!preload.empty()) variables.push_back("LD_PRELOAD=" + preload);
+  variables.insert(variables.end(), options.environment.begin(),
+                   options.environment.end());
   if (!variables.empty()) {
     command.emplace_back("env");
     command.insert(command.end(), variables.begin(), variables.end());
-  }
-  // A frozen clock: the dates at the edge of a day must not run over.
-  if (!options.date.empty() && options.preload.empty()) {
-    command.insert(command.end(), {"faketime", "-f", options.date});
   }
   if (options.descriptor_limit > 0 || options.file_size_limit > 0 ||
       options.address_space_limit > 0) {
@@ -129,7 +138,7 @@ std::vector<std::string> ToolCommand(const RunOptions& options) {
     command.insert(command.end(), {"sh", "-c", R"(rmdir "$PWD" && exec "$0")"});
   }
   if (options.output == Output::kClosed) {
-    // Closed behind faketime, which needs standard output itself.
+    // Closed by a shell that then becomes the tool.
     command.insert(command.end(), {"sh", "-c", "exec \"$0\" >&-"});
   }
   command.push_back(SharedToolCopy());
@@ -149,8 +158,15 @@ namespace {
 }
 
 int StatusOf(pid_t child, bool* signalled = nullptr) {
+  const auto id = static_cast<id_t>(child);
+  siginfo_t ended{};
+  // Ended but not yet reaped, so that its number is no one else's yet.
+  while (waitid(P_PID, id, &ended, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+  }
+  RemoveClockState(child);
   int status = 0;
-  waitpid(child, &status, 0);
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
   if (signalled != nullptr) *signalled = WIFSIGNALED(status);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }

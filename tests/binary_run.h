@@ -1,6 +1,8 @@
 #ifndef QVD4REN_TESTS_BINARY_RUN_H_
 #define QVD4REN_TESTS_BINARY_RUN_H_
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -50,8 +52,7 @@ struct RunOptions {
   bool directory_removed = false;  // removed just before the tool starts
   // NAME=value pairs added to the tool's environment.
   std::vector<std::string> environment{};
-  // A library to preload into the tool; faketime's library is then
-  // preloaded with it directly, without the faketime wrapper.
+  // A library to preload into the tool beside faketime's.
   std::string preload{};
 };
 
@@ -68,7 +69,14 @@ const std::string& SharedToolCopy();
 // What the faketime wrapper preloads, asked of faketime itself.
 const std::string& FaketimeLibrary();
 
-// The argument list that runs the tool under faketime with `options`.
+// faketime's library, preloaded without the wrapper, keeps its clock in
+// shared memory named after the process and removes it at a normal exit
+// only. Left behind, the names would make a later wrapper that gets the
+// same process number fail. Call it after `tool` ended, before reaping it.
+void RemoveClockState(pid_t tool);
+
+// The argument list that runs the tool with `options`, with faketime's
+// library preloaded.
 std::vector<std::string> ToolCommand(const RunOptions& options);
 
 // In a new child process: runs `command` in `dir`, or in `subdirectory` of

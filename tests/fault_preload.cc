@@ -7,7 +7,7 @@
 //
 // Counted are the opens of WELCOME.ANS and WELCOME.MSG, the write,
 // ftruncate and close calls on the descriptors those opens gave, and
-// getcwd; nothing else is (the console, the loader, faketime), so the k-th
+// getcwd; nothing else is (the console, the loader, libfaketime), so the k-th
 // call is the same in every run of one screen. A failed call does nothing,
 // except close, which releases the descriptor anyway, as Linux does.
 #include <dlfcn.h>

@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <semaphore.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -24,16 +22,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr std::chrono::seconds kPatience{20};
-
-// faketime's library, without the wrapper, keeps its clock in shared
-// memory named after the process and removes it at a normal exit only.
-// Left behind, the names would make a later wrapper that gets the same
-// process number fail.
-void RemoveClockState(pid_t tool) {
-  const std::string id = std::to_string(tool);
-  (void)sem_unlink(("/faketime_sem_" + id).c_str());
-  (void)shm_unlink(("/faketime_shm_" + id).c_str());
-}
 
 // Runs in the child: a session of its own on `terminal_name`, with the tool
 // as its one job, and ends with the tool's status.
