@@ -70,9 +70,9 @@ ssize_t TrustedLinkText(int link, LinkText& text) {
 }
 
 // Follows the link at `name` if it may be followed, creating its target
-// with `create`. Owner and target are both read from one descriptor of the
-// link, so a link swapped in under the name meanwhile cannot stand in for
-// the one that was judged.
+// with `create`. Owner and target are both read from one O_PATH descriptor
+// of the link itself, so a link swapped in under the name meanwhile cannot
+// stand in for the one that was judged.
 OpenResult FollowTrustedLink(const std::string& name, int create,
                              HostCall call) {
   const int link = RetryInterrupted([&] {
