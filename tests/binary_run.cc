@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -70,20 +69,7 @@ const std::string& SharedToolCopy() {
 }
 
 const std::string& FaketimeLibrary() {
-  static const std::string library = [] {
-    constexpr const char* kQuery =
-        "faketime -f '@2000-01-01 00:00:00' printenv LD_PRELOAD";
-    FILE* query = popen(kQuery, "r");  // NOLINT(cert-env33-c): fixed text
-    if (query == nullptr) throw std::runtime_error("cannot run faketime");
-    std::string value;
-    for (int c; (c = std::fgetc(query)) != EOF && c != '\n';) {
-      value += static_cast<char>(c);
-    }
-    if (pclose(query) != 0 || value.empty()) {
-      throw std::runtime_error("faketime preloads nothing");
-    }
-    return value;
-  }();
+  static const std::string library = QVD4REN_FAKETIME_LIBRARY;
   return library;
 }
 

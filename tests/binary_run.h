@@ -66,7 +66,9 @@ struct RunResult {
 // A copy of the tool that any user can run, wherever the build tree lies.
 const std::string& SharedToolCopy();
 
-// What the faketime wrapper preloads, asked of faketime itself.
+// faketime's library, as found when the build was configured: the tests
+// preload it themselves, since the wrapper fails at random once killed
+// runs have left its semaphores behind (see RemoveClockState).
 const std::string& FaketimeLibrary();
 
 // faketime's library, preloaded without the wrapper, keeps its clock in
