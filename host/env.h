@@ -92,13 +92,15 @@ class Env {
   // Opens the existing file `name` in the current directory for writing,
   // without changing it. kNotFound when there is no such file. A symbolic
   // link is followed only when it belongs to the user the tool runs as or
-  // to the owner of its directory; any other link is kAccessDenied, and so
-  // is a link that appears during the open. The Windows host follows none.
+  // to the owner of its directory; any other link is kAccessDenied and
+  // nothing is written through it. The link followed is the one judged,
+  // even when links are swapped at the name during the open. The Windows
+  // host follows none.
   virtual OpenResult OpenExisting(const std::string& name) = 0;
   // Creates the missing file `name` in the current directory, empty, and
   // opens it for writing. Never follows a link but one that OpenExisting
-  // would follow; a name that has come to exist in the meantime is
-  // kAccessDenied.
+  // would follow (a dangling one is created through); a file that has come
+  // to exist in the meantime is kAccessDenied.
   virtual OpenResult Create(const std::string& name) = 0;
   // Cuts an open file to length zero.
   virtual FileFault Truncate(FileHandle handle) = 0;

@@ -13,6 +13,8 @@
 #include "host/host_errors.h"
 #include "host/keystroke.h"
 #include "host/local_date.h"
+#include "host/retry.h"
+#include "host/safe_open.h"
 
 namespace qvd4ren {
 
@@ -57,12 +59,14 @@ bool PosixEnv::ConsoleIsInteractive() {
 void PosixEnv::WaitForKeystroke() { WaitForKeystrokeOn(STDIN_FILENO); }
 
 PathResult PosixEnv::FullPath(std::string_view name) {
+  // Also beyond PATH_MAX, where the C library finds the path on its own.
   std::vector<char> buffer(256);
   while (getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE) {
+    if (errno == ERANGE) {
+      buffer.resize(buffer.size() * 2);
+    } else if (errno != EINTR) {
       return {{}, FileFault::kNoDevice};
     }
-    buffer.resize(buffer.size() * 2);
   }
   std::string path(buffer.data());
   if (path.back() != '/') {
@@ -72,32 +76,12 @@ PathResult PosixEnv::FullPath(std::string_view name) {
   return {path, FileFault::kNone};
 }
 
-namespace {
-
-OpenResult OpenWith(const std::string& name, int flags, HostCall call) {
-  // Without O_NONBLOCK a FIFO with no reader would hang the run.
-  const int fd = open(
-      name.c_str(), flags | O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    return {-1, {}, FaultFromErrno(call, errno)};
-  }
-  const int status = fcntl(fd, F_GETFL);
-  if (status != -1) {
-    (void)fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
-  }
-  struct stat info {};
-  (void)fstat(fd, &info);
-  return {fd, {info.st_dev, info.st_ino}, FileFault::kNone};
-}
-
-}  // namespace
-
 OpenResult PosixEnv::OpenExisting(const std::string& name) {
-  return OpenWith(name, 0, HostCall::kOpenExisting);
+  return OpenExistingFile(name);
 }
 
 OpenResult PosixEnv::Create(const std::string& name) {
-  return OpenWith(name, O_CREAT, HostCall::kCreate);
+  return CreateNewFile(name);
 }
 
 FileFault PosixEnv::Truncate(FileHandle handle) {
@@ -106,7 +90,7 @@ FileFault PosixEnv::Truncate(FileHandle handle) {
   if (fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
     return FileFault::kNone;  // a device or pipe has no old content
   }
-  if (ftruncate(fd, 0) != 0) {
+  if (RetryInterrupted([&] { return ftruncate(fd, 0); }) != 0) {
     return FaultFromErrno(HostCall::kWrite, errno);
   }
   return FileFault::kNone;

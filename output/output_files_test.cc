@@ -272,6 +272,74 @@ TEST(OutputFiles, AFailedWriteOutIsNotWrittenAgain) {
   EXPECT_EQ(env.files[kAns], "tail");
 }
 
+// A host that takes the first 100 bytes of a write and then fails, as a
+// POSIX write loop does when the write for the rest fails.
+class ShortThenFailing : public FakeEnv {
+ public:
+  explicit ShortThenFailing(FileFault then) : then_(then) {}
+  WriteResult Write(FileHandle handle, std::string_view bytes) override {
+    const WriteResult taken = FakeEnv::Write(handle, bytes.substr(0, 100));
+    return {taken.written, then_};
+  }
+
+ private:
+  FileFault then_;
+};
+
+TEST(OutputFiles, AShortWriteIsAFullMediumWhateverFollowsIt) {
+  for (FileFault then :
+       {FileFault::kNone, FileFault::kMediumFull, FileFault::kDeviceError,
+        FileFault::kAccessDenied, FileFault::kWriteProtected}) {
+    for (std::size_t bytes :
+         {std::size_t{600},
+          std::size_t{150}}) {  // written out while adding; at close
+      ShortThenFailing env(then);
+      LineWriter writer(env);
+      OpenAns(writer);
+      EXPECT_EQ(ErrorOf([&] {
+                  Fill(writer, 1, bytes);
+                  writer.CloseChannel(1);
+                }),
+                kDiskFull)
+          << static_cast<int>(then) << " after " << bytes;
+      EXPECT_FALSE(writer.IsOpen(1));
+      EXPECT_EQ(env.open_handles(), 0U);
+      EXPECT_EQ(env.files[kAns], std::string(100, 'x'));
+    }
+  }
+}
+
+TEST(OutputFiles, OneFileUnderTwoNamesIsOpenedOnce) {
+  for (bool existed : {false, true}) {
+    FakeEnv env;
+    if (existed) env.files[kAns] = "old";
+    env.links[kMsg] = kAns;
+    LineWriter writer(env);
+    writer.OpenOutput("welcome.ans", 1);
+    EXPECT_EQ(ErrorOf([&] { writer.OpenOutput("welcome.msg", 2); }),
+              kFileAlreadyOpen)
+        << existed;
+    EXPECT_FALSE(writer.IsOpen(2));
+    EXPECT_TRUE(writer.IsOpen(1));
+    EXPECT_EQ(env.open_handles(), 1U);  // the second handle is closed again
+    writer.CloseChannel(1);
+    writer.OpenOutput("welcome.msg", 2);  // free again once closed
+    EXPECT_TRUE(writer.IsOpen(2));
+  }
+}
+
+TEST(OutputFiles, ALinkToAnotherFileIsNoDuplicate) {
+  FakeEnv env;
+  env.links[kMsg] = "/board/OTHER.MSG";
+  LineWriter writer(env);
+  writer.OpenOutput("welcome.ans", 1);
+  writer.OpenOutput("welcome.msg", 2);
+  Fill(writer, 2, 3);
+  writer.CloseAllChannels();
+  EXPECT_EQ(env.files["/board/OTHER.MSG"], "xxx");
+  EXPECT_EQ(env.files[kAns], "");
+}
+
 TEST(OutputFiles, MessagesOfTheFileErrors) {
   struct Case {
     int number;

@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <semaphore.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -84,6 +87,17 @@ const std::string& SharedToolCopy() {
   return copy;
 }
 
+const std::string& FaketimeLibrary() {
+  static const std::string library = QVD4REN_FAKETIME_LIBRARY;
+  return library;
+}
+
+void RemoveClockState(pid_t tool) {
+  const std::string id = std::to_string(tool);
+  (void)sem_unlink(("/faketime_sem_" + id).c_str());
+  (void)shm_unlink(("/faketime_shm_" + id).c_str());
+}
+
 std::vector<std::string> ToolCommand(const RunOptions& options) {
   std::vector<std::string> command;
   const bool unprivileged = options.unprivileged && RunningAsRoot();
@@ -94,9 +108,22 @@ std::vector<std::string> ToolCommand(const RunOptions& options) {
     const std::vector<std::string> wine = WineEnvironment(unprivileged);
     command.insert(command.end(), wine.begin(), wine.end());
   }
-  // A frozen clock: the dates at the edge of a day must not run over.
+  std::string preload = options.preload;
+  std::vector<std::string> variables;
   if (!options.date.empty()) {
-    command.insert(command.end(), {"faketime", "-f", options.date});
+    // A frozen clock: the dates at the edge of a day must not run over. The
+    // library goes in without the wrapper, which names a semaphore after its
+    // process id and gives up when a killed run left one of that name
+    // behind.
+    preload += (preload.empty() ? "" : ":") + FaketimeLibrary();
+    variables.push_back("FAKETIME=" + options.date);
+  }
+  if (!preload.empty()) variables.push_back("LD_PRELOAD=" + preload);
+  variables.insert(variables.end(), options.environment.begin(),
+                   options.environment.end());
+  if (!variables.empty()) {
+    command.emplace_back("env");
+    command.insert(command.end(), variables.begin(), variables.end());
   }
   if (options.descriptor_limit > 0 || options.file_size_limit > 0 ||
       options.address_space_limit > 0) {
@@ -117,8 +144,12 @@ std::vector<std::string> ToolCommand(const RunOptions& options) {
       }
     }
   }
+  if (options.directory_removed) {
+    command.insert(command.end(),
+                   {"sh", "-c", R"(rmdir "$PWD" && exec "$0" "$@")"});
+  }
   if (options.output == Output::kClosed) {
-    // Closed behind faketime, which needs standard output itself.
+    // Closed by a shell that then becomes the tool.
     command.insert(command.end(), {"sh", "-c", R"(exec "$0" "$@" >&-)"});
   }
   if (UnderWine()) command.emplace_back(kWine);
@@ -126,10 +157,9 @@ std::vector<std::string> ToolCommand(const RunOptions& options) {
   return command;
 }
 
-[[noreturn]] void ExecTool(const TempDir& dir,
-                           const std::vector<std::string>& command) {
-  close_range(3, ~0U, 0);
-  if (chdir(dir.path().c_str()) != 0) _exit(126);
+namespace {
+
+[[noreturn]] void Exec(const std::vector<std::string>& command) {
   std::vector<char*> argv;
   for (const std::string& arg : command) {
     argv.push_back(const_cast<char*>(arg.c_str()));  // NOLINT: execvp's type
@@ -139,11 +169,16 @@ std::vector<std::string> ToolCommand(const RunOptions& options) {
   _exit(127);
 }
 
-namespace {
-
 int StatusOf(pid_t child, bool* signalled = nullptr) {
+  const auto id = static_cast<id_t>(child);
+  siginfo_t ended{};
+  // Ended but not yet reaped, so that its number is no one else's yet.
+  while (waitid(P_PID, id, &ended, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+  }
+  RemoveClockState(child);
   int status = 0;
-  waitpid(child, &status, 0);
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
   if (signalled != nullptr) *signalled = WIFSIGNALED(status);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
@@ -172,6 +207,24 @@ void ReadBoth(int out, std::string& output, int err, std::string& errors) {
 
 }  // namespace
 
+[[noreturn]] void ExecTool(const TempDir& dir,
+                           const std::vector<std::string>& command,
+                           const std::string& subdirectory) {
+  close_range(3, ~0U, 0);
+  if (chdir(dir.path().c_str()) != 0) _exit(126);
+  std::istringstream names(subdirectory);
+  for (std::string name; std::getline(names, name, '/');) {
+    if (chdir(name.c_str()) != 0) _exit(126);
+  }
+  Exec(command);
+}
+
+int RunCommand(const std::vector<std::string>& command) {
+  const pid_t child = fork();
+  if (child == 0) Exec(command);
+  return StatusOf(child);
+}
+
 RunResult RunTool(const TempDir& dir, const RunOptions& options) {
   std::vector<std::string> command = ToolCommand(options);
   if (UnderWine()) command.insert(command.begin(), {"timeout", "-k5", "60"});
@@ -190,7 +243,7 @@ RunResult RunTool(const TempDir& dir, const RunOptions& options) {
     dup2(null, STDIN_FILENO);
     dup2(pipe_fds[1], STDOUT_FILENO);
     if (options.capture_errors) dup2(error_fds[1], STDERR_FILENO);
-    ExecTool(dir, command);
+    ExecTool(dir, command, options.subdirectory);
   }
   close(pipe_fds[1]);
   if (options.capture_errors) close(error_fds[1]);

@@ -1,6 +1,8 @@
 #ifndef QVD4REN_TESTS_BINARY_RUN_H_
 #define QVD4REN_TESTS_BINARY_RUN_H_
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,6 +45,15 @@ struct RunOptions {
   std::uint64_t address_space_limit = 0;  // in bytes; 0: unchanged
   bool capture_errors = false;  // into RunResult::errors, else the test's own
   Output output = Output::kCaptured;
+  // Where in the directory the tool runs, entered one name at a time, so
+  // that it may lie deeper than PATH_MAX or below a directory the tool's
+  // user may not search.
+  std::string subdirectory{};
+  bool directory_removed = false;  // removed just before the tool starts
+  // NAME=value pairs added to the tool's environment.
+  std::vector<std::string> environment{};
+  // A library to preload into the tool beside faketime's.
+  std::string preload{};
 };
 
 struct RunResult {
@@ -65,16 +76,32 @@ inline bool UnderWine() { return !WindowsBuild().empty(); }
 inline constexpr const char* kWine = "/usr/lib/wine/wine64";
 std::vector<std::string> WineEnvironment(bool unprivileged);
 
-// The argument list that runs the tool under faketime with `options`.
+// faketime's library, as found when the build was configured: the tests
+// preload it themselves, since the wrapper fails at random once killed
+// runs have left its semaphores behind (see RemoveClockState).
+const std::string& FaketimeLibrary();
+
+// faketime's library, preloaded without the wrapper, keeps its clock in
+// shared memory named after the process and removes it at a normal exit
+// only. Left behind, the names would make a later wrapper that gets the
+// same process number fail. Call it after `tool` ended, before reaping it.
+void RemoveClockState(pid_t tool);
+
+// The argument list that runs the tool with `options`, with faketime's
+// library preloaded.
 std::vector<std::string> ToolCommand(const RunOptions& options);
 
-// In a new child process: runs `command` in `dir`, with no descriptor open
-// above standard error.
+// In a new child process: runs `command` in `dir`, or in `subdirectory` of
+// it, with no descriptor open above standard error.
 [[noreturn]] void ExecTool(const TempDir& dir,
-                           const std::vector<std::string>& command);
+                           const std::vector<std::string>& command,
+                           const std::string& subdirectory = {});
 
 // Runs the tool in `dir`, standard input from /dev/null.
 RunResult RunTool(const TempDir& dir, const RunOptions& options = {});
+
+// Runs `command` with the test's own environment; its exit status.
+int RunCommand(const std::vector<std::string>& command);
 
 // True when the tests run as root, so that permissions must be tested as
 // another user.

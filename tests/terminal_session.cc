@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <semaphore.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -12,7 +10,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -25,37 +22,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr std::chrono::seconds kPatience{20};
-
-// What faketime preloads, asked of faketime itself. The tool gets the
-// library but not the wrapper: as the tool's parent, the wrapper would
-// hide its stops and the signal that ends it.
-const std::string& FaketimeLibrary() {
-  static const std::string library = [] {
-    constexpr const char* kQuery =
-        "faketime -f '@2000-01-01 00:00:00' printenv LD_PRELOAD";
-    FILE* query = popen(kQuery, "r");  // NOLINT(cert-env33-c): fixed text
-    if (query == nullptr) throw std::runtime_error("cannot run faketime");
-    std::string value;
-    for (int c; (c = std::fgetc(query)) != EOF && c != '\n';) {
-      value += static_cast<char>(c);
-    }
-    if (pclose(query) != 0 || value.empty()) {
-      throw std::runtime_error("faketime preloads nothing");
-    }
-    return value;
-  }();
-  return library;
-}
-
-// faketime's library, without the wrapper, keeps its clock in shared
-// memory named after the process and removes it at a normal exit only.
-// Left behind, the names would make a later wrapper that gets the same
-// process number fail.
-void RemoveClockState(pid_t tool) {
-  const std::string id = std::to_string(tool);
-  (void)sem_unlink(("/faketime_sem_" + id).c_str());
-  (void)shm_unlink(("/faketime_shm_" + id).c_str());
-}
 
 // Runs in the child: a session of its own on `terminal_name`, with the tool
 // as its one job, and ends with the tool's status.
@@ -141,6 +107,8 @@ TerminalSession::TerminalSession(const TempDir& dir, Input input,
   tcsetattr(terminal_, TCSANOW, &modes);
   tcgetattr(terminal_, &modes_before_);
 
+  // faketime's library without the wrapper: as the tool's parent, the
+  // wrapper would hide its stops and the signal that ends it.
   std::vector<std::string> command = {"env", "LD_PRELOAD=" + FaketimeLibrary(),
                                       "FAKETIME=" + date};
   if (UnderWine()) {

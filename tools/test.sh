@@ -25,6 +25,7 @@ needs=(
   cppcheck:cppcheck
   valgrind:valgrind
   faketime:faketime
+  /usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1:libfaketime
   prlimit:util-linux
   setpriv:util-linux
   groff:groff-base

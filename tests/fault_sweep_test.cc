@@ -1,0 +1,166 @@
+// The real binary with one call on its output files failing, for every such
+// call of a whole run and every errno below: the end-to-end fault sweep.
+//
+// A preloaded library (tests/fault_preload.cc) fails the k-th call. It
+// counts only the opens of WELCOME.ANS and WELCOME.MSG, the writes, cuts
+// and closes on the descriptors they gave, and getcwd: so the count is the
+// same in every run of one screen, and neither the console nor libfaketime,
+// preloaded with it, is part of it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/binary_run.h"
+#include "tests/expected_text.h"
+
+namespace qvd4ren::testing {
+namespace {
+
+struct Sweep {
+  const char* screen;
+  const char* date;
+  const char* shown;  // today's date text, on every screen
+  bool old_screens;   // the directory holds yesterday's files
+};
+
+void PrintTo(const Sweep& s, std::ostream* os) {
+  *os << s.screen << (s.old_screens ? ", old screens" : ", fresh directory");
+}
+
+// EINTR must be retried, not reported.
+constexpr int kErrors[] = {ENOSPC, EDQUOT, EIO,   EACCES,
+                           EROFS,  EMFILE, ENXIO, EINTR};
+
+std::string OldScreen() {
+  std::string old;
+  for (int line = 0; line < 300; ++line) old += "yesterday's screen\r\n";
+  return old;
+}
+
+void Prepare(const TempDir& dir, const Sweep& sweep) {
+  if (sweep.old_screens) {
+    dir.Write("WELCOME.ANS", OldScreen());
+    dir.Write("WELCOME.MSG", OldScreen());
+  }
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// What may be left of a file whose good run wrote `good`: what was there
+// before (nothing, or the old screen) where the file was never cut, or a
+// prefix of `good` in whole pieces of 512 bytes, followed, where the file's
+// last piece was written out at the closing, by the rest of the last line.
+::testing::AssertionResult MaySurvive(const std::string& content,
+                                      const std::string& good,
+                                      const std::string& before) {
+  if (content == before) return ::testing::AssertionSuccess();
+  if (!good.starts_with(content)) {
+    return ::testing::AssertionFailure()
+           << "not a prefix of the good file: " << content.size() << " bytes";
+  }
+  if (content.size() % 512 != 0 && !content.ends_with("\r\n")) {
+    return ::testing::AssertionFailure()
+           << "a prefix of " << content.size()
+           << " bytes, neither whole pieces nor whole lines";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The banner, then one report of a file failure in its exact form.
+::testing::AssertionResult OneReport(const std::string& output) {
+  static const std::regex report(
+      "\r\n(Disk full|Path/File access error|Permission denied|Too many "
+      "files|Path not found|Device unavailable|Device I/O error|Disk not "
+      "ready|Disk-media error|Device fault) in module QVD4REN  at address "
+      "[0-9A-F]{4}:[0-9A-F]{4}\r\n");
+  const std::string banner = ConsoleBanner();
+  if (!output.starts_with(banner) ||
+      !std::regex_match(output.substr(banner.size()), report)) {
+    return ::testing::AssertionFailure() << output;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+class FaultSweepTest : public ::testing::TestWithParam<Sweep> {};
+
+TEST_P(FaultSweepTest, EveryCallFailingInTurnLeavesOneReportAndSoundFiles) {
+  const Sweep& sweep = GetParam();
+  TempDir good;
+  Prepare(good, sweep);
+  const TempDir logs;
+  const RunResult good_run =
+      RunTool(good, {.date = sweep.date,
+                     .environment = {"QVD4REN_CALL_LOG=" + (logs / "calls")},
+                     .preload = QVD4REN_FAULT_PRELOAD});
+  ASSERT_EQ(good_run.status, 0);
+  ASSERT_EQ(good_run.output, ConsoleBanner());
+  ASSERT_NE(good.Read("WELCOME.MSG").find(sweep.shown), std::string::npos);
+  const std::vector<std::string> calls = ReadLines(logs / "calls");
+  // Seen at all: the tool's own calls reach the library.
+  for (const char* call :
+       {"getcwd", "close WELCOME.ANS", "close WELCOME.MSG"}) {
+    ASSERT_NE(std::find(calls.begin(), calls.end(), call), calls.end()) << call;
+  }
+  const std::string before = sweep.old_screens ? OldScreen() : "<missing>";
+  int cases = 0;
+  for (std::size_t k = 1; k <= calls.size(); ++k) {
+    for (int error : kErrors) {
+      SCOPED_TRACE("call " + std::to_string(k) + " (" + calls[k - 1] +
+                   ") failing with " + strerrorname_np(error));
+      TempDir dir;
+      Prepare(dir, sweep);
+      const RunResult run = RunTool(
+          dir, {.date = sweep.date,
+                .environment = {"QVD4REN_FAIL_CALL=" + std::to_string(k),
+                                "QVD4REN_FAIL_ERRNO=" + std::to_string(error)},
+                .preload = QVD4REN_FAULT_PRELOAD});
+      ++cases;
+      if (error == EINTR) {  // retried, so the run is the good one
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.output, ConsoleBanner());
+        for (const char* file : {"WELCOME.ANS", "WELCOME.MSG"}) {
+          EXPECT_EQ(dir.Read(file), good.Read(file)) << file;
+        }
+        continue;
+      }
+      EXPECT_EQ(run.status, 1);
+      EXPECT_TRUE(OneReport(run.output));
+      for (const char* file : {"WELCOME.ANS", "WELCOME.MSG"}) {
+        EXPECT_TRUE(MaySurvive(dir.Read(file), good.Read(file), before))
+            << file;
+      }
+    }
+  }
+  std::cout << "[   SWEEP  ] " << cases << " cases: " << calls.size()
+            << " calls, " << std::size(kErrors) << " errors each\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, FaultSweepTest,
+    ::testing::Values(
+        Sweep{"normal", "1994-06-04 12:00:00", "06-04-1994", false},
+        Sweep{"normal", "1994-06-04 12:00:00", "06-04-1994", true},
+        Sweep{"term_ended", "2001-06-04 12:00:00", "06-04-2001", false},
+        Sweep{"term_ended", "2001-06-04 12:00:00", "06-04-2001", true},
+        Sweep{"date_wrong", "1992-12-25 12:00:00", "12-25-1992", false},
+        Sweep{"date_wrong", "1992-12-25 12:00:00", "12-25-1992", true}),
+    [](const ::testing::TestParamInfo<Sweep>& param_info) {
+      return std::string(param_info.param.screen) +
+             (param_info.param.old_screens ? "_old_screens" : "_fresh");
+    });
+
+}  // namespace
+}  // namespace qvd4ren::testing

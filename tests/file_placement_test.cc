@@ -1,0 +1,216 @@
+// Where the real binary writes its files: links planted by others and
+// links of the Sysop's own, one file under two names, and current
+// directories that a path cannot name.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/binary_run.h"
+#include "tests/expect_failure.h"
+#include "tests/expected_text.h"
+
+namespace qvd4ren::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The date-wrong notice: a short screen, the same in both files.
+constexpr const char* kDate = "1992-12-25 12:00:00";
+std::string Notice() { return DateWrong("12-25-1992"); }
+
+constexpr int kNobody = 65534;
+
+// Makes the link `name` -> `target` in `dir` as the user nobody.
+void PlantAsNobody(const TempDir& dir, const std::string& name,
+                   const std::string& target) {
+  ASSERT_EQ(RunCommand({"setpriv", "--reuid=65534", "--regid=65534",
+                        "--clear-groups", "ln", "-s", target, dir / name}),
+            0);
+  struct stat link {};
+  ASSERT_EQ(lstat((dir / name).c_str(), &link), 0);
+  ASSERT_EQ(link.st_uid, static_cast<uid_t>(kNobody));
+}
+
+struct PlantedLink {
+  const char* name;
+  bool target_exists;
+};
+
+void PrintTo(const PlantedLink& c, std::ostream* os) {
+  *os << c.name << (c.target_exists ? " to a file" : ", dangling");
+}
+
+class PlantedLinkTest : public ::testing::TestWithParam<PlantedLink> {};
+
+TEST_P(PlantedLinkTest, IsRefusedAndNothingIsWrittenThroughIt) {
+  if (!RunningAsRoot()) GTEST_SKIP() << "needs root to act as nobody";
+  const PlantedLink& c = GetParam();
+  TempDir dir;
+  TempDir elsewhere;
+  if (c.target_exists) elsewhere.Write("passwd", "root:x:0:0\n");
+  PlantAsNobody(dir, c.name, elsewhere / "passwd");
+  const RunResult run = RunTool(dir, {.date = kDate});
+  ExpectFailure(run, "Path/File access error");
+  EXPECT_EQ(elsewhere.Read("passwd"),
+            c.target_exists ? "root:x:0:0\n" : "<missing>");
+  EXPECT_TRUE(fs::is_symlink(dir / c.name));
+  if (std::string(c.name) == "WELCOME.MSG") {
+    EXPECT_EQ(dir.Read("WELCOME.ANS"), "");  // opened, then closed unwritten
+  } else {
+    EXPECT_FALSE(dir.Exists("WELCOME.MSG"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, PlantedLinkTest,
+                         ::testing::Values(PlantedLink{"WELCOME.ANS", true},
+                                           PlantedLink{"WELCOME.ANS", false},
+                                           PlantedLink{"WELCOME.MSG", true},
+                                           PlantedLink{"WELCOME.MSG", false}));
+
+TEST(Links, TheSysopsOwnLinksAreFollowedDanglingOrNot) {
+  TempDir dir;
+  TempDir screens;
+  screens.Write("ansi", "yesterday's screen, longer than today's notice....");
+  fs::create_symlink(screens / "ansi", dir / "WELCOME.ANS");
+  fs::create_directory(dir / "text");
+  fs::create_symlink("text/plain", dir / "WELCOME.MSG");  // relative, dangling
+  const RunResult run = RunTool(dir, {.date = kDate});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, ConsoleBanner());
+  EXPECT_EQ(screens.Read("ansi"), Notice());
+  EXPECT_EQ(dir.Read("text/plain"), Notice());
+  EXPECT_TRUE(fs::is_symlink(dir / "WELCOME.ANS"));
+  EXPECT_TRUE(fs::is_symlink(dir / "WELCOME.MSG"));
+}
+
+TEST(Links, ALinkOfTheDirectorysOwnerIsFollowed) {
+  if (!RunningAsRoot()) GTEST_SKIP() << "needs root to act as nobody";
+  // The directory and the link are root's; the tool runs as nobody.
+  TempDir dir;
+  TempDir screens;
+  fs::create_symlink(screens / "ansi", dir / "WELCOME.ANS");
+  const RunResult run = RunTool(dir, {.date = kDate, .unprivileged = true});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(screens.Read("ansi"), Notice());
+  EXPECT_EQ(dir.Read("WELCOME.MSG"), Notice());
+}
+
+TEST(Links, OneFileUnderBothNamesIsFileAlreadyOpen) {
+  for (bool symbolic : {true, false}) {
+    SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+    TempDir dir;
+    dir.Write("WELCOME.ANS", "yesterday's screen");
+    if (symbolic) {
+      fs::create_symlink("WELCOME.ANS", dir / "WELCOME.MSG");
+    } else {
+      fs::create_hard_link(dir / "WELCOME.ANS", dir / "WELCOME.MSG");
+    }
+    const RunResult run = RunTool(dir, {.date = kDate});
+    ExpectFailure(run, "File already open");
+    // Opened as WELCOME.ANS and closed with nothing written: cut to empty.
+    EXPECT_EQ(dir.Read("WELCOME.ANS"), "");
+    EXPECT_EQ(fs::is_symlink(dir / "WELCOME.MSG"), symbolic);
+  }
+}
+
+// A descriptor closed at the end of its scope.
+struct Descriptor {
+  int fd;
+  explicit Descriptor(int opened) : fd(opened) {}
+  ~Descriptor() {
+    if (fd >= 0) close(fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+};
+
+std::string ReadAt(int directory, const char* name) {
+  const Descriptor file(openat(directory, name, O_RDONLY | O_CLOEXEC));
+  if (file.fd < 0) return "<missing>";
+  std::string bytes;
+  char buffer[4096];
+  for (ssize_t n; (n = read(file.fd, buffer, sizeof buffer)) > 0;) {
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return bytes;
+}
+
+// A chain of directories in `dir` whose path is longer than PATH_MAX, so
+// that it is made and read one level at a time.
+class DeepDirectory {
+ public:
+  static constexpr int kLevels = 50;
+  static std::string Name() { return std::string(100, 'd'); }
+
+  explicit DeepDirectory(const TempDir& dir) {
+    levels_.push_back(open(dir.path().c_str(), O_DIRECTORY | O_CLOEXEC));
+    for (int level = 0; level < kLevels; ++level) {
+      mkdirat(levels_.back(), Name().c_str(), 0777);
+      levels_.push_back(
+          openat(levels_.back(), Name().c_str(), O_DIRECTORY | O_CLOEXEC));
+    }
+  }
+  ~DeepDirectory() {
+    for (int level : levels_) close(level);
+  }
+  DeepDirectory(const DeepDirectory&) = delete;
+  DeepDirectory& operator=(const DeepDirectory&) = delete;
+
+  // From `dir`: over 5,000 characters.
+  static std::string Path() {
+    std::string path = Name();
+    for (int level = 1; level < kLevels; ++level) path += "/" + Name();
+    return path;
+  }
+  std::string Read(const char* name) const {
+    return ReadAt(levels_.back(), name);
+  }
+
+ private:
+  std::vector<int> levels_;
+};
+
+TEST(Directories, ACurrentDirectoryLongerThanAPathMayBe) {
+  TempDir dir;
+  const DeepDirectory deep(dir);
+  ASSERT_GT(DeepDirectory::Path().size(), 5000U);
+  const RunResult run =
+      RunTool(dir, {.date = kDate, .subdirectory = DeepDirectory::Path()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, ConsoleBanner());
+  EXPECT_EQ(deep.Read("WELCOME.ANS"), Notice());
+  EXPECT_EQ(deep.Read("WELCOME.MSG"), Notice());
+}
+
+TEST(Directories, AParentTheUserMayNotSearch) {
+  if (!RunningAsRoot()) GTEST_SKIP() << "needs root to act as nobody";
+  TempDir dir;
+  fs::create_directories(dir / "locked/board");
+  fs::permissions(dir / "locked/board", fs::perms::all);
+  fs::permissions(dir / "locked", fs::perms::owner_all);
+  const RunResult run = RunTool(
+      dir,
+      {.date = kDate, .unprivileged = true, .subdirectory = "locked/board"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, ConsoleBanner());
+  EXPECT_EQ(dir.Read("locked/board/WELCOME.ANS"), Notice());
+  EXPECT_EQ(dir.Read("locked/board/WELCOME.MSG"), Notice());
+}
+
+TEST(Directories, ACurrentDirectoryThatNoLongerExistsIsDeviceUnavailable) {
+  TempDir dir;
+  fs::create_directory(dir / "gone");
+  const RunResult run = RunTool(
+      dir, {.date = kDate, .subdirectory = "gone", .directory_removed = true});
+  ExpectFailure(run, "Device unavailable");
+  EXPECT_FALSE(dir.Exists("gone"));
+}
+
+}  // namespace
+}  // namespace qvd4ren::testing
