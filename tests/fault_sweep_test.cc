@@ -97,6 +97,9 @@ std::vector<std::string> ReadLines(const std::string& path) {
 class FaultSweepTest : public ::testing::TestWithParam<Sweep> {};
 
 TEST_P(FaultSweepTest, EveryCallFailingInTurnLeavesOneReportAndSoundFiles) {
+  if (UnderWine()) {
+    GTEST_SKIP() << "under wine the calls counted are wine's, not the tool's";
+  }
   const Sweep& sweep = GetParam();
   TempDir good;
   Prepare(good, sweep);

@@ -18,6 +18,13 @@
 namespace qvd4ren::testing {
 namespace {
 
+// wine stands Unix links in for Windows ones and follows or refuses them
+// by rules of its own; the Windows host follows no link it is shown.
+constexpr const char* kLinksUnderWine = "Unix links are not Windows links";
+// wine maps the Unix current directory onto a drive path of its own.
+constexpr const char* kDirectoriesUnderWine =
+    "wine has a current directory of its own";
+
 namespace fs = std::filesystem;
 
 // The date-wrong notice: a short screen, the same in both files.
@@ -49,6 +56,7 @@ void PrintTo(const PlantedLink& c, std::ostream* os) {
 class PlantedLinkTest : public ::testing::TestWithParam<PlantedLink> {};
 
 TEST_P(PlantedLinkTest, IsRefusedAndNothingIsWrittenThroughIt) {
+  if (UnderWine()) GTEST_SKIP() << kLinksUnderWine;
   if (!RunningAsRoot()) GTEST_SKIP() << "needs root to act as nobody";
   const PlantedLink& c = GetParam();
   TempDir dir;
@@ -74,6 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Links, PlantedLinkTest,
                                            PlantedLink{"WELCOME.MSG", false}));
 
 TEST(Links, TheSysopsOwnLinksAreFollowedDanglingOrNot) {
+  if (UnderWine()) GTEST_SKIP() << kLinksUnderWine;
   TempDir dir;
   TempDir screens;
   screens.Write("ansi", "yesterday's screen, longer than today's notice....");
@@ -90,6 +99,7 @@ TEST(Links, TheSysopsOwnLinksAreFollowedDanglingOrNot) {
 }
 
 TEST(Links, ALinkOfTheDirectorysOwnerIsFollowed) {
+  if (UnderWine()) GTEST_SKIP() << kLinksUnderWine;
   if (!RunningAsRoot()) GTEST_SKIP() << "needs root to act as nobody";
   // The directory and the link are root's; the tool runs as nobody.
   TempDir dir;
@@ -112,7 +122,9 @@ TEST(Links, OneFileUnderBothNamesIsFileAlreadyOpen) {
       fs::create_hard_link(dir / "WELCOME.ANS", dir / "WELCOME.MSG");
     }
     const RunResult run = RunTool(dir, {.date = kDate});
-    ExpectFailure(run, "File already open");
+    // On Windows the tool's share mode keeps a second writer out of a file
+    // it holds, whatever the name, before the identity could tell.
+    ExpectFailure(run, UnderWine() ? "Permission denied" : "File already open");
     // Opened as WELCOME.ANS and closed with nothing written: cut to empty.
     EXPECT_EQ(dir.Read("WELCOME.ANS"), "");
     EXPECT_EQ(fs::is_symlink(dir / "WELCOME.MSG"), symbolic);
@@ -177,6 +189,7 @@ class DeepDirectory {
 };
 
 TEST(Directories, ACurrentDirectoryLongerThanAPathMayBe) {
+  if (UnderWine()) GTEST_SKIP() << kDirectoriesUnderWine;
   TempDir dir;
   const DeepDirectory deep(dir);
   ASSERT_GT(DeepDirectory::Path().size(), 5000U);
@@ -189,6 +202,7 @@ TEST(Directories, ACurrentDirectoryLongerThanAPathMayBe) {
 }
 
 TEST(Directories, AParentTheUserMayNotSearch) {
+  if (UnderWine()) GTEST_SKIP() << kDirectoriesUnderWine;
   if (!RunningAsRoot()) GTEST_SKIP() << "needs root to act as nobody";
   TempDir dir;
   fs::create_directories(dir / "locked/board");
@@ -204,6 +218,7 @@ TEST(Directories, AParentTheUserMayNotSearch) {
 }
 
 TEST(Directories, ACurrentDirectoryThatNoLongerExistsIsDeviceUnavailable) {
+  if (UnderWine()) GTEST_SKIP() << kDirectoriesUnderWine;
   TempDir dir;
   fs::create_directory(dir / "gone");
   const RunResult run = RunTool(
