@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -85,16 +84,21 @@ Number Scan(std::string_view field) {
   return number;
 }
 
-// Nearest integer, ties to the even one. Halving is exact, so the odd test
-// needs no library call.
+// Nearest integer, ties to the even one, in integer arithmetic, which needs
+// no maths library. From 2^52 on every double is whole.
 double RoundHalfEven(double x) {
-  const double floor = std::floor(x);
-  const double fraction = x - floor;
-  const bool odd = std::floor(floor / 2.0) != floor / 2.0;
-  if (fraction > 0.5 || (fraction == 0.5 && odd)) {
-    return floor + 1.0;
+  constexpr double kWhole = 4503599627370496.0;  // 2^52
+  if (!(x > -kWhole && x < kWhole)) {
+    return x;
   }
-  return floor;
+  const auto truncated = static_cast<std::int64_t>(x);  // toward zero
+  const std::int64_t floor =
+      static_cast<double>(truncated) > x ? truncated - 1 : truncated;
+  const double fraction = x - static_cast<double>(floor);
+  if (fraction > 0.5 || (fraction == 0.5 && floor % 2 != 0)) {
+    return static_cast<double>(floor + 1);
+  }
+  return static_cast<double>(floor);
 }
 
 // Plain digits, the form of every date the tool makes, need no floating
