@@ -94,10 +94,10 @@ void TermEndedScreen(LineWriter& out, std::string_view today) {
   out.CloseChannel(kAnsiFile);
 
   constexpr std::string_view kHeadline = "*** Vostrel Crisis Over ? ***";
-  constexpr std::string_view blank = Blanks(kHeadline.size());
-  WriteLine(out, kPlainFile, blank);
+  constexpr std::string_view kBlank = Blanks(kHeadline.size());
+  WriteLine(out, kPlainFile, kBlank);
   WriteLine(out, kPlainFile, kHeadline);
-  WriteLine(out, kPlainFile, blank);
+  WriteLine(out, kPlainFile, kBlank);
   WriteLine(out, kPlainFile, kReported, today);
   WriteLine(out, kPlainFile, kScreenCredit);
   out.CloseChannel(kPlainFile);

@@ -79,7 +79,7 @@ struct WordArt {
   std::array<std::array<char, kScreenWidth>, kArtRows> rows{};
   std::size_t length = 0;
 
-  constexpr std::string_view Row(std::size_t row) const {
+  [[nodiscard]] constexpr std::string_view Row(std::size_t row) const {
     return {rows[row].data(), length};
   }
 };
