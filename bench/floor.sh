@@ -39,4 +39,4 @@ trap 'rm -f "$source"' EXIT
   done
   printf '  return 0;\n}\n'
 } >"$source"
-cc -O2 -o "$output" "$source"
+"${CC:-cc}" -O2 -o "$output" "$source"

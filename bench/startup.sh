@@ -40,9 +40,12 @@ clock() {  # screen command...
 
 # callgrind's count of instructions for one run of `program` in `dir`.
 instructions() {  # screen dir program
-  (cd "$2" && clock "$1" valgrind --tool=callgrind \
-    --callgrind-out-file=/dev/null "$3" 2>&1 >/dev/null) |
-    sed -n 's/^==[0-9]*== Collected : //p'
+  local count
+  count=$(cd "$2" && clock "$1" valgrind --tool=callgrind \
+    --callgrind-out-file=/dev/null "$3" 2>&1 >/dev/null |
+    sed -n 's/^==[0-9]*== Collected : //p')
+  [[ -n $count ]] || { echo "callgrind counted nothing for $3" >&2; exit 1; }
+  echo "$count"
 }
 
 # Peak resident memory in kilobytes, the median of five runs.
@@ -93,6 +96,10 @@ for screen in normal term_ended; do
   # One run gives the bytes the floor writes; it also leaves old screens in
   # the directory, as the daily job finds them.
   (cd "$dir/run" && clock "$screen" "$binary" >console)
+  expected='Day 501 of Quenlor Vask Dembrey'
+  [[ $screen == normal ]] || expected='Vostrel Crisis Over'
+  grep -q "$expected" "$dir/run/WELCOME.MSG" ||
+    { echo "the $screen run wrote another screen" >&2; exit 1; }
   "$here/floor.sh" "$dir/run" "$dir/floor"
   cp "$dir/run/WELCOME.ANS" "$dir/run/WELCOME.MSG" "$dir"
   tool_count=$(instructions "$screen" "$dir" "$binary")
