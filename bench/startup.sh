@@ -27,12 +27,16 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 normal_date='1994-06-04 12:00:00'
-# The clock of each screen: faketime for a day of the term, or the real one.
+# The clock of each screen: faketime's library for a day of the term, or the
+# real clock. The library is preloaded directly ($LIB is the loader's), as
+# the faketime command's semaphore can clash with one left behind by a run
+# that was killed.
 clock() {  # screen command...
   local screen=$1
   shift
   if [[ $screen == normal ]]; then
-    faketime "$normal_date" "$@"
+    LD_PRELOAD='/usr/$LIB/faketime/libfaketime.so.1' \
+      FAKETIME="@$normal_date" "$@"
   else
     "$@"
   fi
