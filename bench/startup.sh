@@ -28,15 +28,15 @@ trap 'rm -rf "$work"' EXIT
 
 normal_date='1994-06-04 12:00:00'
 # The clock of each screen: faketime's library for a day of the term, or the
-# real clock. The library is preloaded directly ($LIB is the loader's), as
-# the faketime command's semaphore can clash with one left behind by a run
-# that was killed.
+# real clock. The library is preloaded directly, as the faketime command's
+# semaphore can clash with one left behind by a run that was killed.
+# FAKETIME_LIBRARY names it; by default the loader finds it ($LIB is its).
+faketime_library=${FAKETIME_LIBRARY:-'/usr/$LIB/faketime/libfaketime.so.1'}
 clock() {  # screen command...
   local screen=$1
   shift
   if [[ $screen == normal ]]; then
-    LD_PRELOAD='/usr/$LIB/faketime/libfaketime.so.1' \
-      FAKETIME="@$normal_date" "$@"
+    LD_PRELOAD=$faketime_library FAKETIME="@$normal_date" "$@"
   else
     "$@"
   fi
