@@ -1,5 +1,7 @@
 #include "calendar/date_today.h"
 
+#include <array>
+#include <charconv>
 #include <cstdint>
 
 #include "output/run_error.h"
@@ -8,22 +10,34 @@ namespace qvd4ren {
 
 namespace {
 
-// At least `width` digits, and a minus sign before those of a negative
-// value, as in -0005.
-std::string Digits(std::int64_t value, std::size_t width) {
+// Appends at least `width` digits, and a minus sign before those of a
+// negative value, as in -0005.
+void AppendDigits(std::string& text, std::int64_t value, std::size_t width) {
   const auto bits = static_cast<std::uint64_t>(value);
-  std::string digits = std::to_string(value < 0 ? 0U - bits : bits);
-  if (digits.size() < width) {
-    digits.insert(0, width - digits.size(), '0');
+  std::array<char, 20> digits{};
+  const auto [end, error] =
+      std::to_chars(digits.data(), digits.data() + digits.size(),
+                    value < 0 ? 0U - bits : bits);
+  const auto count = static_cast<std::size_t>(end - digits.data());
+  if (value < 0) {
+    text += '-';
   }
-  return value < 0 ? "-" + digits : digits;
+  if (count < width) {
+    text.append(width - count, '0');
+  }
+  text.append(digits.data(), count);
 }
 
 }  // namespace
 
 std::string DateText(const LocalDate& date) {
-  return Digits(date.month, 2) + "-" + Digits(date.day, 2) + "-" +
-         Digits(date.year, 4);
+  std::string text;
+  AppendDigits(text, date.month, 2);
+  text += '-';
+  AppendDigits(text, date.day, 2);
+  text += '-';
+  AppendDigits(text, date.year, 4);
+  return text;
 }
 
 std::string DateToday(Env& env, Where where) {

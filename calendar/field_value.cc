@@ -1,11 +1,11 @@
 #include "calendar/field_value.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
+#include <cerrno>
+#include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
-#include <system_error>
 
 #include "output/run_error.h"
 
@@ -17,7 +17,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The number at the start of `field`, blanks removed, in the form that
-// from_chars reads: [-]digits[.digits][e[-]digits]. Also tells whether the
+// strtod reads: [-]digits[.digits][e[-]digits]. Also tells whether the
 // magnitude is above 1, to tell overflow from underflow.
 struct Number {
   std::string text;
@@ -84,28 +84,57 @@ Number Scan(std::string_view field) {
   return number;
 }
 
-// Nearest integer, ties to the even one.
+// Nearest integer, ties to the even one, in integer arithmetic, which needs
+// no maths library. From 2^52 on every double is whole.
 double RoundHalfEven(double x) {
-  const double floor = std::floor(x);
-  const double fraction = x - floor;
-  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(floor, 2.0) != 0.0)) {
-    return floor + 1.0;
+  constexpr double kWhole = 4503599627370496.0;  // 2^52
+  if (!(x > -kWhole && x < kWhole)) {
+    return x;
   }
-  return floor;
+  const auto truncated = static_cast<std::int64_t>(x);  // toward zero
+  const std::int64_t floor =
+      static_cast<double>(truncated) > x ? truncated - 1 : truncated;
+  const double fraction = x - static_cast<double>(floor);
+  if (fraction > 0.5 || (fraction == 0.5 && floor % 2 != 0)) {
+    return static_cast<double>(floor + 1);
+  }
+  return static_cast<double>(floor);
+}
+
+// Plain digits, the form of every date the tool makes, need no floating
+// point: up to nine of them are exact in 32 bits.
+std::optional<std::int32_t> PlainDigits(std::string_view field) {
+  if (field.empty() || field.size() > 9) {
+    return std::nullopt;
+  }
+  std::int32_t value = 0;
+  for (char c : field) {
+    if (!IsDigit(c)) {
+      return std::nullopt;
+    }
+    value = value * 10 + (c - '0');
+  }
+  return value;
 }
 
 }  // namespace
 
 std::int16_t ReadFieldValue(std::string_view field, const Where& where) {
+  if (const std::optional<std::int32_t> plain = PlainDigits(field)) {
+    if (*plain > std::numeric_limits<std::int16_t>::max()) {
+      Raise(kOverflow, where);
+    }
+    return static_cast<std::int16_t>(*plain);
+  }
   const Number number = Scan(field);
   if (!number.has_digit) {
     return 0;
   }
-  double value = 0.0;
-  const char* first = number.text.data();
-  const char* last = first + number.text.size();
-  const auto [end, error] = std::from_chars(first, last, value);
-  if (error == std::errc::result_out_of_range) {
+  // strtod rather than from_chars, which would bring the maths library into
+  // the process. The tool never leaves the C locale, so the point is '.'.
+  errno = 0;
+  const double value = std::strtod(number.text.c_str(), nullptr);
+  if (errno == ERANGE) {
     if (number.above_one) {
       Raise(kOverflow, where);
     }

@@ -1,5 +1,6 @@
 #include "output/line_writer.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -30,8 +31,12 @@ std::string UpperCased(std::string_view name) {
 
 }  // namespace
 
+std::span<const std::unique_ptr<OutputFile>> LineWriter::OpenedFiles() const {
+  return std::span(files_).first(Slot(highest_opened_) + 1);
+}
+
 LineWriter::~LineWriter() {
-  for (int channel = 1; channel <= kLastChannel; ++channel) {
+  for (int channel = 1; channel <= highest_opened_; ++channel) {
     if (IsOpen(channel)) {
       Release(channel);
     }
@@ -81,11 +86,12 @@ void LineWriter::Put(std::string_view bytes, const Where& where) {
     console_column_ += bytes.size();
     return;
   }
-  for (char byte : bytes) {
-    if (files_[Slot(current_)]->BufferFull()) {
-      WriteOut(current_, where);
+  OutputFile& file = *files_[Slot(current_)];
+  while (!bytes.empty()) {
+    if (file.BufferFull()) {
+      WriteOut(current_, where);  // comes back only with the file still open
     }
-    files_[Slot(current_)]->Append(byte);
+    bytes.remove_prefix(file.Append(bytes));
   }
 }
 
@@ -119,7 +125,7 @@ void LineWriter::OpenOutput(std::string_view name, int channel, Where where) {
   if (full.fault != FileFault::kNone) {
     Raise(FileErrorNumber(FileOperation::kOpen, full.fault), where);
   }
-  for (const auto& file : files_) {
+  for (const auto& file : OpenedFiles()) {
     if (file != nullptr && file->full_path() == full.path) {
       Raise(kFileAlreadyOpen, where);
     }
@@ -135,7 +141,7 @@ void LineWriter::OpenOutput(std::string_view name, int channel, Where where) {
   }
   // The same file under another name, through a link: writing it twice
   // would mix both screens in one file.
-  for (const auto& file : files_) {
+  for (const auto& file : OpenedFiles()) {
     if (file != nullptr && file->id() == opened.id) {
       env_.Close(opened.handle);
       Raise(kFileAlreadyOpen, where);
@@ -144,6 +150,7 @@ void LineWriter::OpenOutput(std::string_view name, int channel, Where where) {
   try {
     files_[Slot(channel)] = std::make_unique<OutputFile>(
         opened.handle, opened.id, std::move(full.path));
+    highest_opened_ = std::max(highest_opened_, channel);
   } catch (const std::bad_alloc&) {
     env_.Close(opened.handle);
     Raise(kOutOfMemory, where);
@@ -167,7 +174,7 @@ void LineWriter::CloseChannel(int channel, Where where) {
 }
 
 void LineWriter::CloseAllChannels(Where where) {
-  for (int channel = 1; channel <= kLastChannel; ++channel) {
+  for (int channel = 1; channel <= highest_opened_; ++channel) {
     CloseChannel(channel, where);
   }
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include "output/where.h"
 
@@ -56,6 +57,8 @@ class LineWriter {
   bool IsOpen(int channel) const;
 
  private:
+  // The records up to the highest channel that has had a file.
+  std::span<const std::unique_ptr<OutputFile>> OpenedFiles() const;
   void Put(std::string_view bytes, const Where& where);
   void WriteOut(int channel, const Where& where);
   // Drops the record and closes the handle, ignoring how the close went.
@@ -65,6 +68,9 @@ class LineWriter {
   int current_ = kConsole;
   std::size_t console_column_ = 0;
   std::array<std::unique_ptr<OutputFile>, kLastChannel + 1> files_;
+  // No channel above it has had a file, so that the loops over the files
+  // stop there rather than at the last channel.
+  int highest_opened_ = kConsole;
 };
 
 }  // namespace qvd4ren

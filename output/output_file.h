@@ -1,10 +1,12 @@
 #ifndef QVD4REN_OUTPUT_OUTPUT_FILE_H_
 #define QVD4REN_OUTPUT_OUTPUT_FILE_H_
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "host/env.h"
 
@@ -26,8 +28,13 @@ class OutputFile {
   const std::string& full_path() const { return full_path_; }
 
   bool BufferFull() const { return fill_ == kBufferSize; }
-  // Requires !BufferFull().
-  void Append(char byte) { buffer_[fill_++] = byte; }
+  // Takes as many of `bytes` as the buffer has room for; tells how many.
+  std::size_t Append(std::string_view bytes) {
+    const std::size_t taken = std::min(bytes.size(), kBufferSize - fill_);
+    bytes.copy(buffer_.data() + fill_, taken);
+    fill_ = static_cast<std::uint16_t>(fill_ + taken);
+    return taken;
+  }
 
   // Cuts the old content off on the first call, then hands the buffered
   // bytes to the system in one write. The buffer is empty afterwards,

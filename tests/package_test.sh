@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package and checks what it holds. As root it also
-# installs it, runs the installed tool from PATH, reads its manual page and
-# removes the package again.
+# Builds the Debian package and checks what it holds, that lintian finds
+# nothing to warn about and that the packaged binary has Debian's hardening.
+# As root it also installs it, runs the installed tool from PATH, reads its
+# manual page, verifies the example systemd units where systemd-analyze
+# exists and removes the package again.
 # Usage: package_test.sh BUILD-DIR
 set -euo pipefail
 trap 'echo "$0: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
@@ -12,11 +14,35 @@ trap 'rm -rf "$work"' EXIT
 (cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
 deb=$(ls "$work"/package/qvd4ren_*.deb)
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
-for path in ./usr/bin/qvd4ren ./usr/share/man/man1/qvd4ren.1.gz; do
+doc=./usr/share/doc/qvd4ren
+for path in ./usr/bin/qvd4ren ./usr/share/man/man1/qvd4ren.1.gz \
+  $doc/copyright $doc/changelog.gz $doc/README.md.gz \
+  $doc/examples/qvd4ren.crontab $doc/examples/qvd4ren.service \
+  $doc/examples/qvd4ren.timer; do
   grep -qx "$path" <<<"$contents" || { echo "$deb lacks $path" >&2; exit 1; }
 done
 [[ $(dpkg-deb -f "$deb" Depends) == *libc6* ]]
-echo "package holds the tool and its manual: $(basename "$deb")"
+echo "package holds the tool, its manual, its documents and examples:" \
+  "$(basename "$deb")"
+
+for tool in lintian:lintian hardening-check:devscripts; do
+  command -v "${tool%%:*}" >/dev/null ||
+    { echo "${tool%%:*} is missing: install ${tool#*:}" >&2; exit 1; }
+done
+lintian --fail-on error,warning "$deb" 2>&1 |
+  { grep -v '^running with root privileges' || true; }
+echo "lintian: no error, no warning"
+
+dpkg-deb -x "$deb" "$work/root"
+# Each check skipped here cannot apply to this binary:
+#   --nobindnow: lazy binding, since immediate binding costs more start-up
+#     than the release build allows (bench/startup.sh);
+#   --nofortify: no call with a buffer of known size is left to protect,
+#     and the static C++ runtime's own calls are unprotected;
+#   --nocfprotection: Debian 12's C start files (crt1.o, crti.o) carry no
+#     IBT and SHSTK marks, so no program linked here gets them.
+hardening-check --nobindnow --nofortify --nocfprotection \
+  "$work/root/usr/bin/qvd4ren"
 
 if [[ $(id -u) -ne 0 ]]; then
   echo "not root: the package is not installed"
@@ -36,5 +62,10 @@ grep -q 'Day 501 of Quenlor Vask Dembrey' "$work/run/WELCOME.MSG"
 # Formatting and line breaks off, so that a phrase reads as one.
 page=$(MANWIDTH=200 man qvd4ren 2>/dev/null | col -b | tr -s ' \n' '  ')
 [[ $page == *"Hit any key to return to system"* ]]
+if command -v systemd-analyze >/dev/null; then
+  systemd-analyze verify /usr/share/doc/qvd4ren/examples/qvd4ren.service \
+    /usr/share/doc/qvd4ren/examples/qvd4ren.timer
+  echo "the example systemd units verify"
+fi
 dpkg -r qvd4ren >/dev/null
 echo "installed, ran from PATH, showed its manual page, removed"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds qvd4ren and runs every check: formatting, the unit and end-to-end
-# tests with g++ and with clang (warnings as errors), memcheck and the Debian
-# package, the Windows build with its unit and end-to-end tests under wine
-# and its zip, clang-tidy and cppcheck, the whole suite again under
+# tests with g++ and with clang (warnings as errors), memcheck, the start-up
+# cost against its floor, the Debian package (lintian, hardening-check), the
+# Windows build with its unit and end-to-end tests under wine and its zip,
+# clang-tidy and cppcheck, the whole suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded run of each
 # fuzzer. Installs what is missing from Debian's packages when run as root.
 # FUZZ_SECONDS sets how long each fuzzer runs (default 30).
@@ -32,6 +33,9 @@ needs=(
   man:man-db
   col:bsdextrautils
   dpkg-shlibdeps:dpkg-dev
+  cc:gcc
+  lintian:lintian
+  hardening-check:devscripts
   /usr/include/gtest/gtest.h:libgtest-dev
   /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a:libclang-rt-14-dev
   x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64

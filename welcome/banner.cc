@@ -1,7 +1,6 @@
 #include "welcome/banner.h"
 
 #include <array>
-#include <string>
 #include <string_view>
 
 #include "output/line.h"
@@ -55,7 +54,7 @@ void WritePlainHeader(LineWriter& out) {
   WriteLine(out, kPlainFile, kIndent,
             "Quenlor Vask Dembrey for Renegade BBS Welcome Screen.");
   WriteLine(out, kPlainFile, kIndent, kCopyright);
-  WriteLine(out, kPlainFile, std::string(87, ' '));
+  WriteLine(out, kPlainFile, Blanks(87));
 }
 
 }  // namespace qvd4ren

@@ -1,7 +1,6 @@
 #include "welcome/notice_screens.h"
 
 #include <array>
-#include <string>
 
 #include "output/line.h"
 #include "welcome/screens.h"
@@ -80,13 +79,13 @@ void WriteWord(LineWriter& out, const Word& word) {
   for (std::string_view row : word) {
     WriteLine(out, kAnsiFile, row);
   }
-  WriteLine(out, kAnsiFile, std::string(word[0].size(), ' '));
+  WriteLine(out, kAnsiFile, Blanks(word[0].size()));
 }
 
 }  // namespace
 
 void TermEndedScreen(LineWriter& out, std::string_view today) {
-  WriteLine(out, kAnsiFile, std::string(kVostrel[0].size(), ' '));
+  WriteLine(out, kAnsiFile, Blanks(kVostrel[0].size()));
   WriteWord(out, kVostrel);
   WriteWord(out, kCrisis);
   WriteWord(out, kOver);
@@ -95,10 +94,10 @@ void TermEndedScreen(LineWriter& out, std::string_view today) {
   out.CloseChannel(kAnsiFile);
 
   constexpr std::string_view kHeadline = "*** Vostrel Crisis Over ? ***";
-  const std::string blank(kHeadline.size(), ' ');
-  WriteLine(out, kPlainFile, blank);
+  constexpr std::string_view kBlank = Blanks(kHeadline.size());
+  WriteLine(out, kPlainFile, kBlank);
   WriteLine(out, kPlainFile, kHeadline);
-  WriteLine(out, kPlainFile, blank);
+  WriteLine(out, kPlainFile, kBlank);
   WriteLine(out, kPlainFile, kReported, today);
   WriteLine(out, kPlainFile, kScreenCredit);
   out.CloseChannel(kPlainFile);

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 #include "output/line.h"
@@ -52,14 +51,16 @@ constexpr const Letter& Find(char name) {
 // CP437 block and double-line box characters.
 constexpr char kFace = '\xDB';
 
-bool IsFace(const Letter& letter, std::size_t row, std::size_t column) {
+constexpr bool IsFace(const Letter& letter, std::size_t row,
+                      std::size_t column) {
   return row < kFaceRows && column < letter.face[row].size() &&
          letter.face[row][column] == '#';
 }
 
 // The shadow traces a double line along the right side and the underside
 // of every stroke, from which of three neighbours are face.
-char ShadowAt(const Letter& letter, std::size_t row, std::size_t column) {
+constexpr char ShadowAt(const Letter& letter, std::size_t row,
+                        std::size_t column) {
   const bool left = column > 0 && IsFace(letter, row, column - 1);
   const bool above = row > 0 && IsFace(letter, row - 1, column);
   const bool above_left =
@@ -73,36 +74,52 @@ char ShadowAt(const Letter& letter, std::size_t row, std::size_t column) {
   return ' ';
 }
 
-using WordArt = std::array<std::string, kArtRows>;
+// The rows of a word, all of one length.
+struct WordArt {
+  std::array<std::array<char, kScreenWidth>, kArtRows> rows{};
+  std::size_t length = 0;
+
+  [[nodiscard]] constexpr std::string_view Row(std::size_t row) const {
+    return {rows[row].data(), length};
+  }
+};
 
 // The rows of a word, centred on the screen, its letters one column apart.
-WordArt Art(std::string_view word, std::string_view trailer = "") {
-  WordArt rows;
+// Worked out while compiling: a run only writes them.
+constexpr WordArt Art(std::string_view word, std::string_view trailer = "") {
+  std::size_t width = 0;
   for (char name : word) {
-    const Letter& letter = Find(name);
-    const std::size_t width = letter.face[0].size() + 1;  // and the shadow
-    for (std::size_t row = 0; row < kArtRows; ++row) {
-      if (!rows[row].empty()) rows[row] += ' ';
-      for (std::size_t column = 0; column < width; ++column) {
-        rows[row] +=
-            IsFace(letter, row, column) ? kFace : ShadowAt(letter, row, column);
+    width += (width > 0 ? 1 : 0) + Find(name).face[0].size() + 1;
+  }
+  const std::size_t margin = (kScreenWidth - width + 1) / 2;
+  WordArt art;
+  art.length = margin + width + trailer.size();
+  for (std::size_t row = 0; row < kArtRows; ++row) {
+    std::size_t at = 0;
+    auto put = [&](char c) { art.rows[row].at(at++) = c; };
+    for (std::size_t i = 0; i < margin; ++i) put(' ');
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      const Letter& letter = Find(word[i]);
+      if (i > 0) put(' ');
+      for (std::size_t column = 0; column <= letter.face[0].size(); ++column) {
+        put(IsFace(letter, row, column) ? kFace
+                                        : ShadowAt(letter, row, column));
       }
     }
+    for (char c : trailer) put(c);
   }
-  const std::size_t width = rows[0].size();
-  const std::string margin((kScreenWidth - width + 1) / 2, ' ');
-  for (std::string& row : rows) {
-    row.insert(0, margin);
-    row += trailer;
-  }
-  return rows;
+  return art;
 }
 
+constexpr WordArt kQuenlor = Art("QUENLOR");
+constexpr WordArt kVask = Art("VASK", " ");
+constexpr WordArt kDembrey = Art("DEMBREY");
+
 template <typename... Colour>
-void WriteWord(LineWriter& out, const WordArt& rows, const Colour&... colour) {
-  WriteLine(out, kAnsiFile, colour..., rows[0]);
+void WriteWord(LineWriter& out, const WordArt& art, const Colour&... colour) {
+  WriteLine(out, kAnsiFile, colour..., art.Row(0));
   for (std::size_t row = 1; row < kArtRows; ++row) {
-    WriteLine(out, kAnsiFile, rows[row]);
+    WriteLine(out, kAnsiFile, art.Row(row));
   }
 }
 
@@ -110,9 +127,9 @@ void WriteWord(LineWriter& out, const WordArt& rows, const Colour&... colour) {
 
 void WriteTitleArt(LineWriter& out) {
   // Bold stays on to the end of the screen: every colour after it is bright.
-  WriteWord(out, Art("QUENLOR"), kEscape, "[31m", kEscape, "[1m");
-  WriteWord(out, Art("VASK", " "), kEscape, "[37m");
-  WriteWord(out, Art("DEMBREY"), kEscape, "[34m");
+  WriteWord(out, kQuenlor, kEscape, "[31m", kEscape, "[1m");
+  WriteWord(out, kVask, kEscape, "[37m");
+  WriteWord(out, kDembrey, kEscape, "[34m");
 }
 
 }  // namespace qvd4ren

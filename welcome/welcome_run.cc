@@ -20,16 +20,17 @@ void WelcomeRun(LineWriter& out) {
   // One reading of the clock serves the whole run, so that a run across
   // midnight cannot show a date beside a count made for the day before.
   const std::string today = DateToday(out.env());
-  const std::int32_t term_day =
-      DaySpan(Date2Julian(today, out), Date2Julian(kTermBase, out));
+  const std::int32_t today_number = Date2Julian(today, out);
+  const std::int32_t base_number = Date2Julian(kTermBase, out);
+  const std::int32_t term_day = DaySpan(today_number, base_number);
 
   out.OpenOutput("welcome.ans", kAnsiFile);
   out.OpenOutput("welcome.msg", kPlainFile);
 
-  if (Date2Julian(today, out) >= Date2Julian(kTermEnd, out)) {
+  if (today_number >= Date2Julian(kTermEnd, out)) {
     TermEndedScreen(out, today);
   }
-  if (Date2Julian(today, out) <= Date2Julian(kTermBase, out)) {
+  if (today_number <= base_number) {
     DateWrongNotice(out, today);
   }
 
