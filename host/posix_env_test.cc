@@ -1,5 +1,7 @@
 #include "host/posix_env.h"
 
+#include "host/scratch_directory.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,30 +17,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh directory that the test may enter; the test's own current
-// directory is restored afterwards.
+// Each test in a fresh current directory of its own.
 class FullPathTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "full-path-XXXXXX");
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    previous_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  }
-  void TearDown() override {
-    EXPECT_EQ(fchdir(previous_), 0);
-    close(previous_);
-    fs::remove_all(dir_);
-  }
-
-  fs::path dir_;
-  int previous_ = -1;
+  ScratchDirectory dir_;
 };
 
 TEST_F(FullPathTest, NamesACurrentDirectoryLongerThanPathMax) {
-  ASSERT_EQ(chdir(dir_.c_str()), 0);
   const std::string name(200, 'd');
-  std::string expected = fs::canonical(dir_).string();
+  std::string expected = fs::canonical(dir_.path()).string();
   while (expected.size() <= PATH_MAX) {
     ASSERT_EQ(mkdir(name.c_str(), 0700), 0);
     ASSERT_EQ(chdir(name.c_str()), 0);
@@ -51,7 +38,7 @@ TEST_F(FullPathTest, NamesACurrentDirectoryLongerThanPathMax) {
 }
 
 TEST_F(FullPathTest, ACurrentDirectoryThatIsGoneIsNoDevice) {
-  const fs::path gone = dir_ / "gone";
+  const fs::path gone = dir_.path() / "gone";
   fs::create_directory(gone);
   ASSERT_EQ(chdir(gone.c_str()), 0);
   fs::remove(gone);

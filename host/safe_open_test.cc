@@ -1,5 +1,7 @@
 #include "host/safe_open.h"
 
+#include "host/scratch_directory.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -20,18 +22,6 @@ namespace fs = std::filesystem;
 // Runs each test in a fresh current directory of its own.
 class SafeOpenTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "safe-open-XXXXXX");
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
-  }
-
   static std::string Read(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     if (!in) return "<missing>";
@@ -50,8 +40,7 @@ class SafeOpenTest : public ::testing::Test {
     return opened.fault;
   }
 
-  fs::path dir_;
-  fs::path previous_;
+  ScratchDirectory dir_;
 };
 
 TEST_F(SafeOpenTest, AMissingFileIsCreatedAndAnExistingOneOpenedUnchanged) {

@@ -169,20 +169,6 @@ namespace {
   _exit(127);
 }
 
-int StatusOf(pid_t child, bool* signalled = nullptr) {
-  const auto id = static_cast<id_t>(child);
-  siginfo_t ended{};
-  // Ended but not yet reaped, so that its number is no one else's yet.
-  while (waitid(P_PID, id, &ended, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
-  }
-  RemoveClockState(child);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (signalled != nullptr) *signalled = WIFSIGNALED(status);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 // Reads both pipes to their ends, whichever the child fills first; -1 for
 // no pipe.
 void ReadBoth(int out, std::string& output, int err, std::string& errors) {
@@ -206,6 +192,20 @@ void ReadBoth(int out, std::string& output, int err, std::string& errors) {
 }
 
 }  // namespace
+
+int StatusOf(pid_t child, bool* signalled) {
+  const auto id = static_cast<id_t>(child);
+  siginfo_t ended{};
+  // Ended but not yet reaped, so that its number is no one else's yet.
+  while (waitid(P_PID, id, &ended, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+  }
+  RemoveClockState(child);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (signalled != nullptr) *signalled = WIFSIGNALED(status);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 [[noreturn]] void ExecTool(const TempDir& dir,
                            const std::vector<std::string>& command,

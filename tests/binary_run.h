@@ -87,6 +87,10 @@ const std::string& FaketimeLibrary();
 // same process number fail. Call it after `tool` ended, before reaping it.
 void RemoveClockState(pid_t tool);
 
+// Reaps `child`, its clock state removed first: its exit status, or 128 + N
+// after signal N (then `signalled`, if given, is set).
+int StatusOf(pid_t child, bool* signalled = nullptr);
+
 // The argument list that runs the tool with `options`, with faketime's
 // library preloaded.
 std::vector<std::string> ToolCommand(const RunOptions& options);

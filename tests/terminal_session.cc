@@ -49,16 +49,7 @@ constexpr std::chrono::seconds kPatience{20};
     ExecTool(dir, command);
   }
   (void)write(report_to, &tool, sizeof tool);
-  // Ended but not yet reaped, so that its number is no one else's yet.
-  const auto id = static_cast<id_t>(tool);
-  siginfo_t ended{};
-  while (waitid(P_PID, id, &ended, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
-  }
-  RemoveClockState(tool);
-  int status = 0;
-  while (waitpid(tool, &status, 0) < 0 && errno == EINTR) {
-  }
-  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  _exit(StatusOf(tool));
 }
 
 // The system call `pid` is blocked in, and its first argument; number -1
