@@ -98,6 +98,9 @@ OpenResult FakeEnv::Create(const std::string& name) {
     return {-1, {}, fault};
   }
   const std::string target = Target(path);
+  if (files.contains(target)) {
+    return {-1, {}, FileFault::kAccessDenied};  // exclusive, like the hosts
+  }
   files[target];
   Note("create", path);
   return NewHandle(target);

@@ -27,12 +27,12 @@ std::string PathOf(const std::string& file) {
   return std::string(FakeEnv::kDirectory) + file;
 }
 
-// Every fault from the one after kNotFound to the last, kOther: kNone is
-// none, and kNotFound is no failure but how the host says that a file is to
-// be created.
+// Every fault from kNotFound to the last, kOther (kNone is none). A file
+// that the host calls missing although it is there is refused when the
+// run tries to create it.
 std::vector<FileFault> Faults() {
   std::vector<FileFault> faults;
-  for (int f = static_cast<int>(FileFault::kPathNotFound);
+  for (int f = static_cast<int>(FileFault::kNotFound);
        f <= static_cast<int>(FileFault::kOther); ++f) {
     faults.push_back(static_cast<FileFault>(f));
   }
@@ -214,6 +214,11 @@ TEST(FaultSweep, EveryOperationOfARunCanFailInEveryWay) {
         continue;
       }
       for (FileFault with : Faults()) {
+        // An open that finds nothing where there is nothing is no fault.
+        if (with == FileFault::kNotFound && log[index].call == Call::kOpen &&
+            !scenario.old_screens) {
+          continue;
+        }
         check({index, with, false});
       }
       if (log[index].call == Call::kWrite) {
