@@ -2,9 +2,12 @@
 # One run of the tool under valgrind's memcheck on a faked date: no memory
 # error, no leak, and the same files and exit status as a run without it.
 # Usage: memcheck.sh TOOL DATE [ansi-directory]
+# faketime's library is preloaded directly (FAKETIME_LIBRARY names it), not
+# through the wrapper, whose semaphores a killed run may have left behind.
 set -euo pipefail
 trap 'echo "$0: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 tool=$1 date=$2 setup=${3:-}
+faketime_library=${FAKETIME_LIBRARY:-'/usr/$LIB/faketime/libfaketime.so.1'}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -14,7 +17,8 @@ run() {  # directory, command...
   mkdir "$dir"
   [[ $setup == ansi-directory ]] && mkdir "$dir/WELCOME.ANS"
   local status=0
-  (cd "$dir" && faketime "$date" "$@" "$tool" >"$dir.out") || status=$?
+  (cd "$dir" && env LD_PRELOAD="$faketime_library" FAKETIME="$date" \
+    "$@" "$tool" >"$dir.out") || status=$?
   echo "$status"
 }
 
