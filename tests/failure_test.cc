@@ -48,10 +48,12 @@ TEST(Failure, NoDescriptorLeftForTheSecondFile) {
                     "than the tool does at its second open";
   }
   // The smallest limit under which the first file can be opened leaves no
-  // room for the second.
+  // room for the second. On the real clock: faketime's library does not
+  // always take the same number of descriptors, which would move the limit
+  // between the probe and the run.
   for (int limit = 3; limit <= 16; ++limit) {
     TempDir dir;
-    const RunResult run = RunTool(dir, {.descriptor_limit = limit});
+    const RunResult run = RunTool(dir, {.date = "", .descriptor_limit = limit});
     if (!dir.Exists("WELCOME.ANS")) continue;
     ExpectFailure(run, "Too many files");
     EXPECT_EQ(dir.Read("WELCOME.ANS"), "");
