@@ -25,6 +25,11 @@ bool FakeEnv::Failing(Call call, const std::string& path) {
   return fail_operation == operations++;
 }
 
+FileFault FakeEnv::Injected(Call call, const std::string& path,
+                            std::map<std::string, FileFault>& faults) {
+  return Failing(call, path) ? fail_with : Take(faults, path);
+}
+
 std::string FakeEnv::Target(const std::string& path) const {
   const auto link = links.find(path);
   return link == links.end() ? path : link->second;
@@ -75,10 +80,8 @@ OpenResult FakeEnv::NewHandle(const std::string& path) {
 
 OpenResult FakeEnv::OpenExisting(const std::string& name) {
   const std::string path = std::string(kDirectory) + name;
-  if (Failing(Call::kOpen, path)) {
-    return {-1, {}, fail_with};
-  }
-  if (FileFault fault = Take(open_fault, path); fault != FileFault::kNone) {
+  if (FileFault fault = Injected(Call::kOpen, path, open_fault);
+      fault != FileFault::kNone) {
     return {-1, {}, fault};
   }
   const std::string target = Target(path);
@@ -91,10 +94,8 @@ OpenResult FakeEnv::OpenExisting(const std::string& name) {
 
 OpenResult FakeEnv::Create(const std::string& name) {
   const std::string path = std::string(kDirectory) + name;
-  if (Failing(Call::kCreate, path)) {
-    return {-1, {}, fail_with};
-  }
-  if (FileFault fault = Take(create_fault, path); fault != FileFault::kNone) {
+  if (FileFault fault = Injected(Call::kCreate, path, create_fault);
+      fault != FileFault::kNone) {
     return {-1, {}, fault};
   }
   const std::string target = Target(path);
@@ -108,10 +109,7 @@ OpenResult FakeEnv::Create(const std::string& name) {
 
 FileFault FakeEnv::Truncate(FileHandle handle) {
   const Handle& open = handles_.at(handle);
-  if (Failing(Call::kTruncate, open.path)) {
-    return fail_with;
-  }
-  if (FileFault fault = Take(truncate_fault, open.path);
+  if (FileFault fault = Injected(Call::kTruncate, open.path, truncate_fault);
       fault != FileFault::kNone) {
     return fault;
   }
@@ -157,10 +155,7 @@ FileFault FakeEnv::Close(FileHandle handle) {
   const auto closed = handles_.extract(handle);
   const std::string& path = closed.mapped().path;
   Note("close", path);
-  if (Failing(Call::kClose, path)) {
-    return fail_with;
-  }
-  return Take(close_fault, path);
+  return Injected(Call::kClose, path, close_fault);
 }
 
 void FakeEnv::EndProcess(int status) { throw ExitCalled{status}; }

@@ -104,6 +104,10 @@ class FakeEnv : public Env {
   std::size_t Put(Handle& open, std::string_view bytes);
   // Counts one operation on `path`; true if it is the one to fail.
   bool Failing(Call call, const std::string& path = "");
+  // The fault to give: the one of the failing operation, else the one
+  // waiting in `faults` for `path`, if any.
+  FileFault Injected(Call call, const std::string& path,
+                     std::map<std::string, FileFault>& faults);
   // The file a full path stands for, through a link.
   std::string Target(const std::string& path) const;
   void Note(std::string_view what, const std::string& path,

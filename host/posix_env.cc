@@ -41,10 +41,8 @@ std::optional<LocalDate> PosixEnv::Today() {
 
 void PosixEnv::ConsoleWrite(std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
+    const ssize_t n = RetryInterrupted(
+        [&] { return write(STDOUT_FILENO, bytes.data(), bytes.size()); });
     if (n <= 0) {
       return;  // nobody to tell: the console is the report's only way out
     }
@@ -99,12 +97,10 @@ FileFault PosixEnv::Truncate(FileHandle handle) {
 WriteResult PosixEnv::Write(FileHandle handle, std::string_view bytes) {
   WriteResult result;
   while (result.written < bytes.size()) {
-    const ssize_t n =
-        write(static_cast<int>(handle), bytes.data() + result.written,
-              bytes.size() - result.written);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
+    const ssize_t n = RetryInterrupted([&] {
+      return write(static_cast<int>(handle), bytes.data() + result.written,
+                   bytes.size() - result.written);
+    });
     if (n < 0) {
       result.fault = FaultFromErrno(HostCall::kWrite, errno);
       return result;

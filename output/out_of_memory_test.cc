@@ -127,8 +127,7 @@ TEST_F(OutOfMemoryTest, AFailureIsReportedWithNoMemoryLeftAtAll) {
 // status 1.
 TEST_F(OutOfMemoryTest, EveryAllocationOfARunCanFail) {
   const std::regex report(
-      "\r\n(Out of string space|Out of memory) in module QVD4REN  at address "
-      "[0-9A-F]{4}:[0-9A-F]{4}\r\n");
+      testing::ReportPattern("Out of string space|Out of memory"));
   const std::string banner = testing::ConsoleBanner();
   std::size_t cases = 0;
   for (const LocalDate date : {LocalDate{1994, 6, 4}, LocalDate{2001, 6, 4},

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <regex>
 #include <string>
 
 #include "tests/binary_run.h"
+#include "tests/expect_failure.h"
 #include "tests/expected_text.h"
 
 namespace qvd4ren::testing {
@@ -16,13 +16,7 @@ namespace {
 // The report after the banner, and no file made: the clock is read before
 // either file is opened.
 void ExpectOverflow(const TempDir& dir, const RunResult& run) {
-  EXPECT_EQ(run.status, 1);
-  const std::string banner = ConsoleBanner();
-  ASSERT_TRUE(run.output.starts_with(banner)) << run.output;
-  const std::regex report(
-      "\r\nOverflow in module QVD4REN  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
-  EXPECT_TRUE(std::regex_match(run.output.substr(banner.size()), report))
-      << run.output.substr(banner.size());
+  ExpectFailure(run, "Overflow");
   EXPECT_FALSE(dir.Exists("WELCOME.ANS"));
   EXPECT_FALSE(dir.Exists("WELCOME.MSG"));
 }

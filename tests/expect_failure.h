@@ -18,9 +18,7 @@ inline void ExpectFailure(const RunResult& run, const std::string& message) {
   const std::string& output = run.output;
   const std::string banner = ConsoleBanner();
   ASSERT_TRUE(output.starts_with(banner)) << output;
-  const std::regex report(
-      "\r\n" + message +
-      " in module QVD4REN  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
+  const std::regex report(ReportPattern(message));
   EXPECT_TRUE(std::regex_match(output.substr(banner.size()), report))
       << output.substr(banner.size());
 }

@@ -22,6 +22,14 @@ inline std::string Lines(const std::vector<std::string>& lines) {
   return joined;
 }
 
+// The pattern of one fatal report whose message matches `messages` (a
+// regular expression, grouped): CR LF, the message, the module and a
+// location, CR LF.
+inline std::string ReportPattern(const std::string& messages) {
+  return "\r\n(" + messages +
+         ") in module QVD4REN  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n";
+}
+
 // The twelve console lines of every run, 67 characters each.
 inline std::string ConsoleBanner() {
   const std::string blank(67, ' ');

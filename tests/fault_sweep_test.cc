@@ -81,11 +81,10 @@ std::vector<std::string> ReadLines(const std::string& path) {
 
 // The banner, then one report of a file failure in its exact form.
 ::testing::AssertionResult OneReport(const std::string& output) {
-  static const std::regex report(
-      "\r\n(Disk full|Path/File access error|Permission denied|Too many "
+  static const std::regex report(ReportPattern(
+      "Disk full|Path/File access error|Permission denied|Too many "
       "files|Path not found|Device unavailable|Device I/O error|Disk not "
-      "ready|Disk-media error|Device fault) in module QVD4REN  at address "
-      "[0-9A-F]{4}:[0-9A-F]{4}\r\n");
+      "ready|Disk-media error|Device fault"));
   const std::string banner = ConsoleBanner();
   if (!output.starts_with(banner) ||
       !std::regex_match(output.substr(banner.size()), report)) {

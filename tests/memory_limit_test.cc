@@ -85,9 +85,7 @@ Limited RunUnder(std::uint64_t limit) {
       })) {
     return {Outcome::kCompleted, ""};
   }
-  const std::regex report(
-      "\r\n(Out of string space|Out of memory) in module QVD4REN  at address "
-      "[0-9A-F]{4}:[0-9A-F]{4}\r\n");
+  const std::regex report(ReportPattern("Out of string space|Out of memory"));
   if (run.status == 1 && run.output.starts_with(banner) &&
       std::regex_match(run.output.substr(banner.size()), report)) {
     // What was written before memory ran out, or no file yet.

@@ -98,16 +98,9 @@ TerminalSession::TerminalSession(const TempDir& dir, Input input,
   tcsetattr(terminal_, TCSANOW, &modes);
   tcgetattr(terminal_, &modes_before_);
 
-  // faketime's library without the wrapper: as the tool's parent, the
-  // wrapper would hide its stops and the signal that ends it.
-  std::vector<std::string> command = {"env", "LD_PRELOAD=" + FaketimeLibrary(),
-                                      "FAKETIME=" + date};
-  if (UnderWine()) {
-    const std::vector<std::string> wine = WineEnvironment(false);
-    command.insert(command.end(), wine.begin() + 1, wine.end());
-    command.emplace_back(kWine);
-  }
-  command.push_back(SharedToolCopy());
+  // faketime's library without the wrapper, which as the tool's parent
+  // would hide its stops and the signal that ends it.
+  const std::vector<std::string> command = ToolCommand({.date = date});
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
   shell_ = fork();

@@ -108,10 +108,8 @@ void CheckConsole(const FakeEnv& env, const FakeEnv::Operation& failing,
   const std::string report = env.console.substr(
       banner.size(), env.console.size() - banner.size() - prompt.size());
   std::smatch match;
-  ASSERT_TRUE(std::regex_match(
-      report, match,
-      std::regex("\r\n([^\r\n]+) in module QVD4REN  at address "
-                 "[0-9A-F]{4}:[0-9A-F]{4}\r\n")))
+  ASSERT_TRUE(std::regex_match(report, match,
+                               std::regex(testing::ReportPattern("[^\r\n]+"))))
       << report;
   const std::string message = match[1];
   EXPECT_NE(message, "Unprintable error");
