@@ -10,7 +10,7 @@
 #include <string>
 
 #include "calendar/date_today.h"
-#include "host/fake_env.h"
+#include "host/fake/fake_env.h"
 #include "output/run_error.h"
 
 namespace qvd4ren {

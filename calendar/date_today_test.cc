@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "calendar/date_fields.h"
-#include "host/fake_env.h"
+#include "host/fake/fake_env.h"
 #include "output/run_error.h"
 
 namespace qvd4ren {

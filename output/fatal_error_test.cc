@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "host/fake_env.h"
+#include "host/fake/fake_env.h"
 #include "output/run.h"
 
 namespace qvd4ren {

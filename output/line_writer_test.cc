@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "host/fake_env.h"
+#include "host/fake/fake_env.h"
 #include "output/run_error.h"
 
 namespace qvd4ren {

@@ -10,7 +10,7 @@
 #include <regex>
 #include <string>
 
-#include "host/fake_env.h"
+#include "host/fake/fake_env.h"
 #include "output/fatal_error.h"
 #include "output/line_writer.h"
 #include "output/output_file.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/fake_env.h"
+#include "host/fake/fake_env.h"
 #include "output/line_writer.h"
 #include "output/run_error.h"
 

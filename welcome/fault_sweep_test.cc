@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/fake_env.h"
+#include "host/fake/fake_env.h"
 #include "output/output_file.h"
 #include "output/run.h"
 #include "tests/expected_text.h"

@@ -2,10 +2,10 @@
 #include "welcome/welcome_run.h"
 
 #ifdef _WIN32
-#include "host/windows_env.h"
+#include "host/windows/windows_env.h"
 using HostEnv = qvd4ren::WindowsEnv;
 #else
-#include "host/posix_env.h"
+#include "host/posix/posix_env.h"
 using HostEnv = qvd4ren::PosixEnv;
 #endif
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/fake_env.h"
+#include "host/fake/fake_env.h"
 #include "tests/expected_text.h"
 
 namespace qvd4ren {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/fake_env.h"
+#include "host/fake/fake_env.h"
 #include "output/run.h"
 #include "tests/expected_text.h"
 

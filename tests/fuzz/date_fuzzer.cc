@@ -7,7 +7,7 @@
 
 #include "calendar/date2julian.h"
 #include "calendar/date_fields.h"
-#include "host/fake_env.h"
+#include "host/fake/fake_env.h"
 #include "output/run_error.h"
 
 namespace {

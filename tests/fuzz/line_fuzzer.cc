@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/fake_env.h"
+#include "host/fake/fake_env.h"
 #include "output/line_writer.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "host/posix_env.h"
+#include "host/posix/posix_env.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,11 +10,11 @@
 #include <ctime>
 #include <vector>
 
-#include "host/host_errors.h"
-#include "host/keystroke.h"
-#include "host/local_date.h"
-#include "host/retry.h"
-#include "host/safe_open.h"
+#include "host/posix/errno_faults.h"
+#include "host/posix/keystroke.h"
+#include "host/posix/local_date.h"
+#include "host/posix/retry.h"
+#include "host/posix/safe_open.h"
 
 namespace qvd4ren {
 

@@ -1,4 +1,4 @@
-#include "host/safe_open.h"
+#include "host/posix/safe_open.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <climits>
 
-#include "host/host_errors.h"
-#include "host/retry.h"
+#include "host/posix/errno_faults.h"
+#include "host/posix/retry.h"
 
 namespace qvd4ren {
 

@@ -1,5 +1,5 @@
-#ifndef QVD4REN_HOST_FAKE_ENV_H_
-#define QVD4REN_HOST_FAKE_ENV_H_
+#ifndef QVD4REN_HOST_FAKE_FAKE_ENV_H_
+#define QVD4REN_HOST_FAKE_FAKE_ENV_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -120,4 +120,4 @@ class FakeEnv : public Env {
 
 }  // namespace qvd4ren
 
-#endif  // QVD4REN_HOST_FAKE_ENV_H_
+#endif  // QVD4REN_HOST_FAKE_FAKE_ENV_H_

@@ -1,4 +1,4 @@
-#include "host/windows_env.h"
+#include "host/windows/windows_env.h"
 
 #include <windows.h>
 
@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/windows_console.h"
-#include "host/windows_errors.h"
+#include "host/windows/windows_console.h"
+#include "host/windows/windows_errors.h"
 
 namespace qvd4ren {
 

@@ -1,5 +1,5 @@
-#ifndef QVD4REN_HOST_POSIX_ENV_H_
-#define QVD4REN_HOST_POSIX_ENV_H_
+#ifndef QVD4REN_HOST_POSIX_POSIX_ENV_H_
+#define QVD4REN_HOST_POSIX_POSIX_ENV_H_
 
 #include "host/env.h"
 
@@ -31,4 +31,4 @@ class PosixEnv final : public Env {
 
 }  // namespace qvd4ren
 
-#endif  // QVD4REN_HOST_POSIX_ENV_H_
+#endif  // QVD4REN_HOST_POSIX_POSIX_ENV_H_

@@ -1,5 +1,5 @@
-#ifndef QVD4REN_HOST_LOCAL_DATE_H_
-#define QVD4REN_HOST_LOCAL_DATE_H_
+#ifndef QVD4REN_HOST_POSIX_LOCAL_DATE_H_
+#define QVD4REN_HOST_POSIX_LOCAL_DATE_H_
 
 #include <ctime>
 #include <optional>
@@ -14,4 +14,4 @@ std::optional<LocalDate> LocalDateOf(const std::tm& local);
 
 }  // namespace qvd4ren
 
-#endif  // QVD4REN_HOST_LOCAL_DATE_H_
+#endif  // QVD4REN_HOST_POSIX_LOCAL_DATE_H_

@@ -1,6 +1,6 @@
-#include "host/posix_env.h"
+#include "host/posix/posix_env.h"
 
-#include "host/scratch_directory.h"
+#include "host/posix/scratch_directory.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "host/keystroke.h"
+#include "host/posix/keystroke.h"
 
 #include <poll.h>
 #include <termios.h>
@@ -8,7 +8,7 @@
 #include <csignal>
 #include <ctime>
 
-#include "host/ending_signals.h"
+#include "host/posix/ending_signals.h"
 
 namespace qvd4ren {
 

@@ -1,4 +1,4 @@
-#include "host/host_errors.h"
+#include "host/posix/errno_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 namespace qvd4ren {
 namespace {
 
-TEST(HostErrors, MapOntoTheFailureTable) {
+TEST(ErrnoFaults, MapOntoTheFailureTable) {
   struct Case {
     HostCall call;
     int error;

@@ -1,5 +1,5 @@
-#ifndef QVD4REN_HOST_SCRATCH_DIRECTORY_H_
-#define QVD4REN_HOST_SCRATCH_DIRECTORY_H_
+#ifndef QVD4REN_HOST_POSIX_SCRATCH_DIRECTORY_H_
+#define QVD4REN_HOST_POSIX_SCRATCH_DIRECTORY_H_
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -48,4 +48,4 @@ class ScratchDirectory {
 
 }  // namespace qvd4ren
 
-#endif  // QVD4REN_HOST_SCRATCH_DIRECTORY_H_
+#endif  // QVD4REN_HOST_POSIX_SCRATCH_DIRECTORY_H_

@@ -1,5 +1,5 @@
-#ifndef QVD4REN_HOST_WINDOWS_ENV_H_
-#define QVD4REN_HOST_WINDOWS_ENV_H_
+#ifndef QVD4REN_HOST_WINDOWS_WINDOWS_ENV_H_
+#define QVD4REN_HOST_WINDOWS_WINDOWS_ENV_H_
 
 #include "host/env.h"
 
@@ -36,4 +36,4 @@ class WindowsEnv final : public Env {
 
 }  // namespace qvd4ren
 
-#endif  // QVD4REN_HOST_WINDOWS_ENV_H_
+#endif  // QVD4REN_HOST_WINDOWS_WINDOWS_ENV_H_

@@ -1,5 +1,5 @@
-#ifndef QVD4REN_HOST_RETRY_H_
-#define QVD4REN_HOST_RETRY_H_
+#ifndef QVD4REN_HOST_POSIX_RETRY_H_
+#define QVD4REN_HOST_POSIX_RETRY_H_
 
 #include <cerrno>
 
@@ -18,4 +18,4 @@ auto RetryInterrupted(Call call) -> decltype(call()) {
 
 }  // namespace qvd4ren
 
-#endif  // QVD4REN_HOST_RETRY_H_
+#endif  // QVD4REN_HOST_POSIX_RETRY_H_

@@ -1,4 +1,4 @@
-#include "host/windows_errors.h"
+#include "host/windows/windows_errors.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
-#ifndef QVD4REN_HOST_KEYSTROKE_H_
-#define QVD4REN_HOST_KEYSTROKE_H_
+#ifndef QVD4REN_HOST_POSIX_KEYSTROKE_H_
+#define QVD4REN_HOST_POSIX_KEYSTROKE_H_
 
 namespace qvd4ren {
 
@@ -14,4 +14,4 @@ void WaitForKeystrokeOn(int fd);
 
 }  // namespace qvd4ren
 
-#endif  // QVD4REN_HOST_KEYSTROKE_H_
+#endif  // QVD4REN_HOST_POSIX_KEYSTROKE_H_

@@ -1,4 +1,4 @@
-#include "host/local_date.h"
+#include "host/posix/local_date.h"
 
 #include <cstdint>
 

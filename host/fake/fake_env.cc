@@ -1,4 +1,4 @@
-#include "host/fake_env.h"
+#include "host/fake/fake_env.h"
 
 #include <algorithm>
 

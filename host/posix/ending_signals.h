@@ -1,5 +1,5 @@
-#ifndef QVD4REN_HOST_ENDING_SIGNALS_H_
-#define QVD4REN_HOST_ENDING_SIGNALS_H_
+#ifndef QVD4REN_HOST_POSIX_ENDING_SIGNALS_H_
+#define QVD4REN_HOST_POSIX_ENDING_SIGNALS_H_
 
 #include <csignal>
 
@@ -12,4 +12,4 @@ sigset_t EndingOrStoppingSignals();
 
 }  // namespace qvd4ren
 
-#endif  // QVD4REN_HOST_ENDING_SIGNALS_H_
+#endif  // QVD4REN_HOST_POSIX_ENDING_SIGNALS_H_

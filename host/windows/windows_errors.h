@@ -1,10 +1,10 @@
-#ifndef QVD4REN_HOST_WINDOWS_ERRORS_H_
-#define QVD4REN_HOST_WINDOWS_ERRORS_H_
+#ifndef QVD4REN_HOST_WINDOWS_WINDOWS_ERRORS_H_
+#define QVD4REN_HOST_WINDOWS_WINDOWS_ERRORS_H_
 
 #include <cstdint>
 
 #include "host/env.h"
-#include "host/host_errors.h"
+#include "host/host_call.h"
 
 namespace qvd4ren {
 
@@ -14,4 +14,4 @@ FileFault FaultFromWindowsError(HostCall call, std::uint32_t error);
 
 }  // namespace qvd4ren
 
-#endif  // QVD4REN_HOST_WINDOWS_ERRORS_H_
+#endif  // QVD4REN_HOST_WINDOWS_WINDOWS_ERRORS_H_

@@ -1,4 +1,4 @@
-#include "host/host_errors.h"
+#include "host/posix/errno_faults.h"
 
 #include <cerrno>
 

@@ -1,5 +1,5 @@
-#ifndef QVD4REN_HOST_SAFE_OPEN_H_
-#define QVD4REN_HOST_SAFE_OPEN_H_
+#ifndef QVD4REN_HOST_POSIX_SAFE_OPEN_H_
+#define QVD4REN_HOST_POSIX_SAFE_OPEN_H_
 
 #include <string>
 
@@ -22,4 +22,4 @@ OpenResult CreateNewFile(const std::string& name);
 
 }  // namespace qvd4ren
 
-#endif  // QVD4REN_HOST_SAFE_OPEN_H_
+#endif  // QVD4REN_HOST_POSIX_SAFE_OPEN_H_

@@ -1,4 +1,4 @@
-#include "host/windows_console.h"
+#include "host/windows/windows_console.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -1,5 +1,5 @@
-#ifndef QVD4REN_HOST_WINDOWS_CONSOLE_H_
-#define QVD4REN_HOST_WINDOWS_CONSOLE_H_
+#ifndef QVD4REN_HOST_WINDOWS_WINDOWS_CONSOLE_H_
+#define QVD4REN_HOST_WINDOWS_WINDOWS_CONSOLE_H_
 
 #include <cstdint>
 
@@ -23,4 +23,4 @@ bool EndsTheWait(bool key_down, std::uint16_t virtual_key);
 
 }  // namespace qvd4ren
 
-#endif  // QVD4REN_HOST_WINDOWS_CONSOLE_H_
+#endif  // QVD4REN_HOST_WINDOWS_WINDOWS_CONSOLE_H_

@@ -1,6 +1,6 @@
-#include "host/safe_open.h"
+#include "host/posix/safe_open.h"
 
-#include "host/scratch_directory.h"
+#include "host/posix/scratch_directory.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
