@@ -48,6 +48,10 @@ if [[ $(id -u) -ne 0 ]]; then
   echo "not root: the package is not installed"
   exit 0
 fi
+# One installing test at a time on a machine, whatever build tree it runs
+# from.
+exec 9>/tmp/qvd4ren-package-install.lock
+flock 9
 if dpkg -s qvd4ren >/dev/null 2>&1; then
   echo "qvd4ren is installed already; leaving it alone" >&2
   exit 1
