@@ -14,6 +14,7 @@
 #include "host/posix/keystroke.h"
 #include "host/posix/local_date.h"
 #include "host/posix/retry.h"
+#include "host/posix/room_wait.h"
 #include "host/posix/safe_open.h"
 
 namespace qvd4ren {
@@ -84,14 +85,15 @@ OpenResult PosixEnv::Create(const std::string& name) {
 
 FileFault PosixEnv::Truncate(FileHandle handle) {
   const int fd = static_cast<int>(handle);
+  if (RetryInterrupted([&] { return ftruncate(fd, 0); }) == 0) {
+    return FileFault::kNone;
+  }
+  const int error = errno;
   struct stat info {};
-  if (fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
+  if (error == EINVAL && fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
     return FileFault::kNone;  // a device or pipe has no old content
   }
-  if (RetryInterrupted([&] { return ftruncate(fd, 0); }) != 0) {
-    return FaultFromErrno(HostCall::kWrite, errno);
-  }
-  return FileFault::kNone;
+  return FaultFromErrno(HostCall::kWrite, error);
 }
 
 WriteResult PosixEnv::Write(FileHandle handle, std::string_view bytes) {
@@ -101,6 +103,15 @@ WriteResult PosixEnv::Write(FileHandle handle, std::string_view bytes) {
       return write(static_cast<int>(handle), bytes.data() + result.written,
                    bytes.size() - result.written);
     });
+    if (n < 0 && errno == EAGAIN) {
+      // A pipe or device that takes nothing now: only a reader that has
+      // stopped reading makes this fail.
+      if (!WaitForRoom(static_cast<int>(handle))) {
+        result.fault = FileFault::kNoDevice;
+        return result;
+      }
+      continue;
+    }
     if (n < 0) {
       result.fault = FaultFromErrno(HostCall::kWrite, errno);
       return result;
