@@ -1,0 +1,214 @@
+// Runs at the same moment in one directory, as several nodes of a board
+// may start them, with or without the screens of an earlier day: each ends
+// normally, and the screens are whole.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/binary_run.h"
+#include "tests/expected_text.h"
+
+namespace qvd4ren::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+constexpr const char* kDate = "1994-06-04 12:00:00";
+
+// A pipe that runs wait on before they start, until its writing end is
+// closed: so that many start at one moment.
+struct Gate {
+  int read = -1;
+  int write = -1;
+};
+
+// A run of the tool started in the background, in a process group of its
+// own; behind a gate, if it is given one.
+class StartedRun {
+ public:
+  StartedRun(const TempDir& dir, const RunOptions& options, Gate gate = {}) {
+    std::vector<std::string> command = ToolCommand(options);
+    if (UnderWine()) command.insert(command.begin(), {"timeout", "-k5", "60"});
+    int output[2];
+    if (pipe(output) != 0) throw std::runtime_error("pipe failed");
+    child_ = fork();
+    if (child_ == 0) {
+      setpgid(0, 0);
+      const int null = open("/dev/null", O_RDONLY);
+      dup2(null, STDIN_FILENO);
+      dup2(output[1], STDOUT_FILENO);
+      if (gate.read >= 0) {
+        close(gate.write);
+        char go = 0;
+        (void)read(gate.read, &go, 1);  // until the gate opens
+      }
+      ExecTool(dir, command, options.subdirectory);
+    }
+    close(output[1]);
+    output_ = output[0];
+  }
+  ~StartedRun() {
+    if (child_ > 0) Finish(milliseconds(0));
+  }
+  StartedRun(const StartedRun&) = delete;
+  StartedRun& operator=(const StartedRun&) = delete;
+
+  // Waits for the end, at most `limit`; then the run and all it started
+  // are killed.
+  RunResult Finish(milliseconds limit = milliseconds(60000)) {
+    RunResult result{"", -1};
+    const auto deadline = steady_clock::now() + limit;
+    pollfd ready{output_, POLLIN, 0};
+    while (true) {
+      const auto left = std::chrono::duration_cast<milliseconds>(
+          deadline - steady_clock::now());
+      if (left.count() <= 0 ||
+          poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+        kill(-child_, SIGKILL);
+        break;
+      }
+      char buffer[4096];
+      const ssize_t n = read(output_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      result.output.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(output_);
+    result.status = StatusOf(child_, &result.signalled);
+    child_ = -1;
+    return result;
+  }
+
+ private:
+  pid_t child_ = -1;
+  int output_ = -1;
+};
+
+// `count` runs in `dir`, started at one moment; their results.
+std::vector<RunResult> RunAtOnce(const TempDir& dir, int count,
+                                 const RunOptions& options) {
+  int ends[2];
+  if (pipe(ends) != 0) throw std::runtime_error("pipe failed");
+  std::vector<std::unique_ptr<StartedRun>> runs;
+  for (int i = 0; i < count; ++i) {
+    runs.push_back(
+        std::make_unique<StartedRun>(dir, options, Gate{ends[0], ends[1]}));
+  }
+  close(ends[0]);
+  close(ends[1]);  // all go
+  std::vector<RunResult> results;
+  for (const auto& run : runs) results.push_back(run->Finish());
+  return results;
+}
+
+// The screens of one run alone, for comparison.
+struct Screens {
+  std::string ansi;
+  std::string plain;
+};
+
+Screens AloneIn(const RunOptions& options) {
+  TempDir dir;
+  const RunResult run = RunTool(dir, options);
+  EXPECT_EQ(run.status, 0);
+  return {dir.Read("WELCOME.ANS"), dir.Read("WELCOME.MSG")};
+}
+
+// The run whose create of `paused_at` waits until another run has made the
+// file and finished, between its look and its create: so the file it
+// meant to create is there every time.
+TEST(RunsAtOnce, AFileMadeBetweenTheLookAndTheCreateIsOpenedAsItStands) {
+  if (UnderWine()) {
+    GTEST_SKIP() << "under wine the calls are wine's; the Windows host's "
+                    "unit tests show the same";
+  }
+  const Screens alone = AloneIn({.date = kDate});
+  for (const char* paused_at : {"WELCOME.ANS", "WELCOME.MSG"}) {
+    SCOPED_TRACE(std::string("paused before creating ") + paused_at);
+    TempDir dir;
+    const TempDir signals;
+    const std::string signal = signals / "pause";
+    StartedRun first(
+        dir, {.date = kDate,
+              .environment = {std::string("QVD4REN_PAUSE_CREATE=") + paused_at +
+                              ":" + signal},
+              .preload = QVD4REN_FAULT_PRELOAD});
+    const auto deadline = steady_clock::now() + milliseconds(30000);
+    while (!fs::exists(signal + ".paused") && steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(milliseconds(1));
+    }
+    ASSERT_TRUE(fs::exists(signal + ".paused"));
+    const RunResult second = RunTool(dir, {.date = kDate});
+    std::ofstream(signal + ".go") << "go\n";
+    const RunResult resumed = first.Finish();
+    for (const RunResult& run : {resumed, second}) {
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.output, ConsoleBanner());
+    }
+    EXPECT_EQ(dir.Read("WELCOME.ANS"), alone.ansi);
+    EXPECT_EQ(dir.Read("WELCOME.MSG"), alone.plain);
+  }
+}
+
+struct Crowd {
+  int runs;
+  int rounds;
+  int rounds_under_wine;  // a wine run costs some 30 times more
+};
+
+void PrintTo(const Crowd& c, std::ostream* os) {
+  *os << c.runs << " runs at once";
+}
+
+class CrowdTest : public ::testing::TestWithParam<Crowd> {};
+
+TEST_P(CrowdTest, EveryRunEndsNormallyWithWholeScreens) {
+  const Crowd& crowd = GetParam();
+  const Screens alone = AloneIn({.date = kDate});
+  ASSERT_NE(alone.ansi, "<missing>");
+  const int rounds = UnderWine() ? crowd.rounds_under_wine : crowd.rounds;
+  TempDir dir;
+  int failures = 0;
+  int round = 0;
+  for (; round < rounds && failures < 5; ++round) {
+    // Every other round over the screens of an earlier day, longer ones.
+    for (const char* name : {"WELCOME.ANS", "WELCOME.MSG"}) {
+      fs::remove(dir / name);
+      if (round % 2 == 1) dir.Write(name, std::string(5000, 'y'));
+    }
+    const std::vector<RunResult> results =
+        RunAtOnce(dir, crowd.runs, {.date = kDate});
+    for (const RunResult& run : results) {
+      EXPECT_EQ(run.status, 0) << "round " << round << ": " << run.output;
+      EXPECT_EQ(run.output, ConsoleBanner()) << "round " << round;
+      failures += run.status == 0 ? 0 : 1;
+    }
+    const bool whole = dir.Read("WELCOME.ANS") == alone.ansi &&
+                       dir.Read("WELCOME.MSG") == alone.plain;
+    EXPECT_TRUE(whole) << "round " << round;
+    failures += whole ? 0 : 1;
+  }
+  std::cout << "[  ROUNDS  ] " << round << " rounds of " << crowd.runs
+            << " runs\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(RunsAtOnce, CrowdTest,
+                         ::testing::Values(Crowd{2, 500, 60},
+                                           Crowd{20, 300, 20}));
+
+}  // namespace
+}  // namespace qvd4ren::testing
