@@ -4,10 +4,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -104,6 +104,7 @@ std::vector<RunResult> RunAtOnce(const TempDir& dir, int count,
   int ends[2];
   if (pipe(ends) != 0) throw std::runtime_error("pipe failed");
   std::vector<std::unique_ptr<StartedRun>> runs;
+  runs.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     runs.push_back(
         std::make_unique<StartedRun>(dir, options, Gate{ends[0], ends[1]}));
@@ -111,6 +112,7 @@ std::vector<RunResult> RunAtOnce(const TempDir& dir, int count,
   close(ends[0]);
   close(ends[1]);  // all go
   std::vector<RunResult> results;
+  results.reserve(runs.size());
   for (const auto& run : runs) results.push_back(run->Finish());
   return results;
 }

@@ -61,7 +61,8 @@ class FullFifo {
   }
   // Reads `piece` bytes at a time with `pause` between, to the end; what
   // came after the page that filled the pipe.
-  std::string ReadSlowly(std::size_t piece, milliseconds pause) const {
+  [[nodiscard]] std::string ReadSlowly(std::size_t piece,
+                                       milliseconds pause) const {
     std::string bytes;
     char buffer[kPage];
     for (ssize_t n; (n = read(reader_, buffer, piece)) > 0;) {

@@ -90,7 +90,7 @@ class UnprotectedHardLinks {
   UnprotectedHardLinks(const UnprotectedHardLinks&) = delete;
   UnprotectedHardLinks& operator=(const UnprotectedHardLinks&) = delete;
 
-  bool set() const { return set_; }
+  [[nodiscard]] bool Done() const { return set_; }
 
  private:
   static bool Set(const std::string& value) {
@@ -135,7 +135,7 @@ struct Scene {
   }
 
   // A directory of the board account's in the board directory.
-  std::string BoardDirectory(const std::string& name) const {
+  [[nodiscard]] std::string BoardDirectory(const std::string& name) const {
     fs::create_directory(board / name);
     Own(board / name, kBoard);
     return board / name;
@@ -151,52 +151,55 @@ struct Hostile {
 
 void PrintTo(const Hostile& c, std::ostream* os) { *os << c.what; }
 
-const Hostile kHostile[] = {
-    {"the board account's link to a root-only file", "WELCOME.ANS",
-     [](const Scene& s) {
-       As(kBoard, {"ln", "-s", s.victims / "secret", s.board / "WELCOME.ANS"});
-     }},
-    {"a second link behind the Sysop's own", "WELCOME.ANS",
-     [](const Scene& s) {
-       const std::string screens = s.BoardDirectory("screens");
-       fs::create_symlink("screens/ansi", s.board / "WELCOME.ANS");
-       As(kBoard, {"ln", "-s", s.victims / "secret", screens + "/ansi"});
-     }},
-    {"a directory on the Sysop's path swapped for a link", "WELCOME.ANS",
-     [](const Scene& s) {
-       const std::string screens = s.BoardDirectory("screens");
-       s.board.Write("screens/ansi", "yesterday's screen");
-       fs::create_symlink("screens/ansi", s.board / "WELCOME.ANS");
-       As(kBoard, {"mv", screens, screens + ".old"});
-       As(kBoard, {"ln", "-s", s.victims.path(), screens});
-     }},
-    {"a dangling chain extended to a path of the account's choosing",
-     "WELCOME.MSG",
-     [](const Scene& s) {
-       const std::string screens = s.BoardDirectory("screens");
-       fs::create_symlink("screens/plain", s.board / "WELCOME.MSG");
-       As(kBoard, {"ln", "-s", s.victims / "nologin", screens + "/plain"});
-     }},
-    {"the board account's link to a character device", "WELCOME.ANS",
-     [](const Scene& s) {
-       As(kBoard, {"ln", "-s", s.victims / "zero", s.board / "WELCOME.ANS"});
-     }},
-    {"the board account's link to a block device", "WELCOME.ANS",
-     [](const Scene& s) {
-       As(kBoard, {"ln", "-s", s.victims / "disk", s.board / "WELCOME.ANS"});
-     }},
-    {"a second name for a root-only file", "WELCOME.ANS",
-     [](const Scene& s) {
-       As(kBoard, {"ln", s.victims / "secret", s.board / "WELCOME.ANS"});
-     },
-     true},
-    {"a second name for a link of root's", "WELCOME.MSG",
-     [](const Scene& s) {
-       fs::create_symlink(s.victims / "secret", s.victims / "link");
-       As(kBoard, {"ln", "-P", s.victims / "link", s.board / "WELCOME.MSG"});
-     },
-     true},
-};
+std::vector<Hostile> HostileScenes() {
+  return {
+      {"the board account's link to a root-only file", "WELCOME.ANS",
+       [](const Scene& s) {
+         As(kBoard,
+            {"ln", "-s", s.victims / "secret", s.board / "WELCOME.ANS"});
+       }},
+      {"a second link behind the Sysop's own", "WELCOME.ANS",
+       [](const Scene& s) {
+         const std::string screens = s.BoardDirectory("screens");
+         fs::create_symlink("screens/ansi", s.board / "WELCOME.ANS");
+         As(kBoard, {"ln", "-s", s.victims / "secret", screens + "/ansi"});
+       }},
+      {"a directory on the Sysop's path swapped for a link", "WELCOME.ANS",
+       [](const Scene& s) {
+         const std::string screens = s.BoardDirectory("screens");
+         s.board.Write("screens/ansi", "yesterday's screen");
+         fs::create_symlink("screens/ansi", s.board / "WELCOME.ANS");
+         As(kBoard, {"mv", screens, screens + ".old"});
+         As(kBoard, {"ln", "-s", s.victims.path(), screens});
+       }},
+      {"a dangling chain extended to a path of the account's choosing",
+       "WELCOME.MSG",
+       [](const Scene& s) {
+         const std::string screens = s.BoardDirectory("screens");
+         fs::create_symlink("screens/plain", s.board / "WELCOME.MSG");
+         As(kBoard, {"ln", "-s", s.victims / "nologin", screens + "/plain"});
+       }},
+      {"the board account's link to a character device", "WELCOME.ANS",
+       [](const Scene& s) {
+         As(kBoard, {"ln", "-s", s.victims / "zero", s.board / "WELCOME.ANS"});
+       }},
+      {"the board account's link to a block device", "WELCOME.ANS",
+       [](const Scene& s) {
+         As(kBoard, {"ln", "-s", s.victims / "disk", s.board / "WELCOME.ANS"});
+       }},
+      {"a second name for a root-only file", "WELCOME.ANS",
+       [](const Scene& s) {
+         As(kBoard, {"ln", s.victims / "secret", s.board / "WELCOME.ANS"});
+       },
+       true},
+      {"a second name for a link of root's", "WELCOME.MSG",
+       [](const Scene& s) {
+         fs::create_symlink(s.victims / "secret", s.victims / "link");
+         As(kBoard, {"ln", "-P", s.victims / "link", s.board / "WELCOME.MSG"});
+       },
+       true},
+  };
+}
 
 class HostileTest : public ::testing::TestWithParam<Hostile> {};
 
@@ -207,7 +210,7 @@ TEST_P(HostileTest, DoesNotSteerARootRun) {
   const Scene scene;
   if (c.hard_link) {
     const UnprotectedHardLinks unprotected;
-    if (!unprotected.set()) {
+    if (!unprotected.Done()) {
       GTEST_SKIP() << "fs.protected_hardlinks cannot be set here";
     }
     c.set(scene);
@@ -227,7 +230,8 @@ TEST_P(HostileTest, DoesNotSteerARootRun) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AsRoot, HostileTest, ::testing::ValuesIn(kHostile));
+INSTANTIATE_TEST_SUITE_P(AsRoot, HostileTest,
+                         ::testing::ValuesIn(HostileScenes()));
 
 // WELCOME.ANS -> relay -> screens/ansi, and WELCOME.MSG -> text/plain with
 // text -> screens, dangling: the links of `owner`, or root's.
@@ -268,8 +272,8 @@ TEST(AsRoot, ALinkSwappedInRightAfterTheJudgingIsNotFollowed) {
   if (UnderWine()) GTEST_SKIP() << kLinksUnderWine;
   if (!RunningAsRoot()) GTEST_SKIP() << "needs root, and other users";
   const Scene scene;
-  scene.BoardDirectory("screens");
-  scene.board.Write("screens/ansi", "yesterday's screen");
+  const std::string screens = scene.BoardDirectory("screens");
+  std::ofstream(screens + "/ansi") << "yesterday's screen";
   fs::create_symlink("screens/ansi", scene.board / "WELCOME.ANS");
   As(kBoard, {"ln", "-s", scene.victims / "secret", scene.board / "planted"});
   const std::map<std::string, std::string> before = Contents(scene.victims);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks what it holds, that lintian finds
-# nothing to warn about and that the packaged binary has Debian's hardening.
-# As root it also installs it, runs the installed tool from PATH, reads its
-# manual page, verifies the example systemd units where systemd-analyze
-# exists and removes the package again.
+# nothing to warn about, that the packaged binary has Debian's hardening and
+# how systemd rates the example service's sandbox. As root it also installs
+# it, runs the installed tool from PATH, reads its manual page, verifies the
+# example systemd units, runs the service under systemd in a throw-away
+# container, and removes the package again.
 # Usage: package_test.sh BUILD-DIR
 set -euo pipefail
 trap 'echo "$0: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
@@ -25,7 +26,8 @@ done
 echo "package holds the tool, its manual, its documents and examples:" \
   "$(basename "$deb")"
 
-for tool in lintian:lintian hardening-check:devscripts; do
+for tool in lintian:lintian hardening-check:devscripts \
+  systemd-analyze:systemd systemd-nspawn:systemd-container; do
   command -v "${tool%%:*}" >/dev/null ||
     { echo "${tool%%:*} is missing: install ${tool#*:}" >&2; exit 1; }
 done
@@ -43,6 +45,13 @@ dpkg-deb -x "$deb" "$work/root"
 #     IBT and SHSTK marks, so no program linked here gets them.
 hardening-check --nobindnow --nofortify --nocfprotection \
   "$work/root/usr/bin/qvd4ren"
+
+# The exposure systemd gives the example service, 0 best and 10 worst.
+service=$work/root/usr/share/doc/qvd4ren/examples/qvd4ren.service
+rating=$(systemd-analyze security --offline=true "$service" 2>&1 |
+  sed -n 's/.*Overall exposure level for qvd4ren.service: //p')
+echo "the example service's exposure: $rating"
+systemd-analyze security --offline=true --threshold=20 "$service" >/dev/null
 
 if [[ $(id -u) -ne 0 ]]; then
   echo "not root: the package is not installed"
@@ -66,10 +75,10 @@ grep -q 'Day 501 of Quenlor Vask Dembrey' "$work/run/WELCOME.MSG"
 # Formatting and line breaks off, so that a phrase reads as one.
 page=$(MANWIDTH=200 man qvd4ren 2>/dev/null | col -b | tr -s ' \n' '  ')
 [[ $page == *"Hit any key to return to system"* ]]
-if command -v systemd-analyze >/dev/null; then
-  systemd-analyze verify /usr/share/doc/qvd4ren/examples/qvd4ren.service \
-    /usr/share/doc/qvd4ren/examples/qvd4ren.timer
-  echo "the example systemd units verify"
-fi
+systemd-analyze verify /usr/share/doc/qvd4ren/examples/qvd4ren.service \
+  /usr/share/doc/qvd4ren/examples/qvd4ren.timer
+echo "the example systemd units verify"
+"$(dirname "$0")/service_in_container.sh" \
+  /usr/share/doc/qvd4ren/examples/qvd4ren.service
 dpkg -r qvd4ren >/dev/null
 echo "installed, ran from PATH, showed its manual page, removed"

@@ -31,7 +31,7 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
 
-  int get() const { return fd_; }
+  [[nodiscard]] int Fd() const { return fd_; }
   int Release() { return std::exchange(fd_, AT_FDCWD); }
   void Reset(int fd) {
     if (fd_ >= 0) {
@@ -166,7 +166,7 @@ OpenResult Resolve(std::string path, HostCall call) {
     const std::string component = TakeComponent(path);
     const bool last = path.empty();
     if (last) {
-      const int fd = OpenLast(directory.get(), component, call);
+      const int fd = OpenLast(directory.Fd(), component, call);
       if (fd >= 0) {
         return Opened(fd, call);
       }
@@ -176,7 +176,7 @@ OpenResult Resolve(std::string path, HostCall call) {
     }
     // A directory on the way, or a link at the name or in a directory's
     // place: looked at without being opened.
-    const int fd = OpenAt(directory.get(), component, kStepFlags);
+    const int fd = OpenAt(directory.Fd(), component, kStepFlags);
     if (fd < 0) {
       return Refused(call, errno);
     }

@@ -16,12 +16,12 @@ namespace fs = std::filesystem;
 // Each test in a fresh current directory of its own.
 class WindowsFilesTest : public ::testing::Test {
  protected:
-  WindowsFilesTest() {
-    dir_ = fs::temp_directory_path() /
-           ("qvd4ren-host-" + std::to_string(GetCurrentProcessId()));
+  WindowsFilesTest()
+      : dir_(fs::temp_directory_path() /
+             ("qvd4ren-host-" + std::to_string(GetCurrentProcessId()))),
+        previous_(fs::current_path()) {
     fs::remove_all(dir_);
     fs::create_directory(dir_);
-    previous_ = fs::current_path();
     fs::current_path(dir_);
   }
   ~WindowsFilesTest() override {
