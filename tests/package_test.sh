@@ -36,15 +36,18 @@ lintian --fail-on error,warning "$deb" 2>&1 |
 echo "lintian: no error, no warning"
 
 dpkg-deb -x "$deb" "$work/root"
-# Each check skipped here cannot apply to this binary:
-#   --nobindnow: lazy binding, since immediate binding costs more start-up
-#     than the release build allows (bench/startup.sh);
-#   --nofortify: no call with a buffer of known size is left to protect,
-#     and the static C++ runtime's own calls are unprotected;
-#   --nocfprotection: Debian 12's C start files (crt1.o, crti.o) carry no
-#     IBT and SHSTK marks, so no program linked here gets them.
-hardening-check --nobindnow --nofortify --nocfprotection \
-  "$work/root/usr/bin/qvd4ren"
+# Each check skipped here cannot see what the build did:
+#   --nofortify: fortify is on, but no call with a buffer of known size is
+#     left to protect, and the static C++ runtime's own calls are
+#     unprotected;
+#   --nocfprotection: the code is built with -fcf-protection, but Debian
+#     12's C start files (crt1.o, crti.o) carry no IBT and SHSTK marks, so
+#     no program linked here gets them.
+hardening=$(hardening-check --nofortify --nocfprotection \
+  "$work/root/usr/bin/qvd4ren")
+echo "$hardening"
+grep -qx ' Immediate binding: yes' <<<"$hardening"
+grep -qx ' Read-only relocations: yes' <<<"$hardening"
 
 # The exposure systemd gives the example service, 0 best and 10 worst.
 service=$work/root/usr/share/doc/qvd4ren/examples/qvd4ren.service

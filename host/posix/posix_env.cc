@@ -2,13 +2,17 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
-#include <vector>
+#include <string>
+#include <utility>
 
 #include "host/posix/errno_faults.h"
 #include "host/posix/keystroke.h"
@@ -19,15 +23,36 @@
 
 namespace qvd4ren {
 
+// The host asks the system with as few different calls as it can: each C
+// library function the binary names costs the loader a lookup at every
+// start.
+
+namespace {
+
+bool IsTerminal(int fd) {
+  termios modes{};
+  return tcgetattr(fd, &modes) == 0;
+}
+
+void Ignore(int signal) {
+  struct sigaction ignored {};
+  ignored.sa_handler = SIG_IGN;
+  sigemptyset(&ignored.sa_mask);
+  (void)sigaction(signal, &ignored, nullptr);
+}
+
+}  // namespace
+
 PosixEnv::PosixEnv() {
+  struct stat info {};
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+    if (fstat(fd, &info) == -1 && errno == EBADF) {
       // Lands on `fd`, the lowest free number.
-      (void)open("/dev/null", O_RDWR);
+      (void)openat(AT_FDCWD, "/dev/null", O_RDWR);
     }
   }
-  (void)std::signal(SIGPIPE, SIG_IGN);
-  (void)std::signal(SIGXFSZ, SIG_IGN);
+  Ignore(SIGPIPE);
+  Ignore(SIGXFSZ);
 }
 
 std::optional<LocalDate> PosixEnv::Today() {
@@ -52,27 +77,36 @@ void PosixEnv::ConsoleWrite(std::string_view bytes) {
 }
 
 bool PosixEnv::ConsoleIsInteractive() {
-  return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
+  return IsTerminal(STDIN_FILENO) && IsTerminal(STDOUT_FILENO);
 }
 
 void PosixEnv::WaitForKeystroke() { WaitForKeystrokeOn(STDIN_FILENO); }
 
 PathResult PosixEnv::FullPath(std::string_view name) {
-  // Also beyond PATH_MAX, where the C library finds the path on its own.
-  std::vector<char> buffer(256);
-  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+  std::array<char, PATH_MAX> room;  // filled by getcwd
+  std::string more;
+  char* buffer = room.data();
+  std::size_t size = room.size();
+  const char* found = nullptr;
+  while ((found = getcwd(buffer, size)) == nullptr) {
     if (errno == ERANGE) {
-      buffer.resize(buffer.size() * 2);
+      // Beyond PATH_MAX, where the C library finds the path on its own.
+      size *= 2;
+      more = std::string(size, '\0');
+      buffer = more.data();
     } else if (errno != EINTR) {
       return {{}, FileFault::kNoDevice};
     }
   }
-  std::string path(buffer.data());
-  if (path.back() != '/') {
+  const std::string_view directory(found);
+  std::string path;
+  path.reserve(directory.size() + 1 + name.size());
+  path.append(directory);
+  if (!directory.ends_with('/')) {
     path += '/';
   }
-  path += name;
-  return {path, FileFault::kNone};
+  path.append(name);
+  return {std::move(path), FileFault::kNone};
 }
 
 OpenResult PosixEnv::OpenExisting(const std::string& name) {

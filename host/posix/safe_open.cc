@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -111,13 +112,15 @@ int FollowLink(int link, const struct stat& info, int& links,
 // Takes the first component off `path`. What ends in a slash goes on with
 // ".", so that it must name a directory.
 std::string TakeComponent(std::string& path) {
-  const std::size_t slash = path.find('/');
-  std::string component = path.substr(0, slash);
-  if (slash == std::string::npos) {
+  const auto slash = std::find(path.begin(), path.end(), '/');
+  std::string component(path.begin(), slash);
+  const auto next =
+      std::find_if(slash, path.end(), [](char c) { return c != '/'; });
+  if (slash == path.end()) {
     path.clear();
   } else {
-    const std::size_t next = path.find_first_not_of('/', slash);
-    path = next == std::string::npos ? "." : path.substr(next);
+    path =
+        next == path.end() ? std::string(".") : std::string(next, path.end());
   }
   return component;
 }
@@ -154,8 +157,9 @@ OpenResult Resolve(std::string path, HostCall call) {
   int links = 0;
   while (true) {
     if (path.starts_with('/')) {
-      const int root = RetryInterrupted(
-          [] { return open("/", O_PATH | O_DIRECTORY | O_CLOEXEC); });
+      const int root = RetryInterrupted([] {
+        return openat(AT_FDCWD, "/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+      });
       if (root < 0) {
         return Refused(call, errno);
       }
