@@ -1,6 +1,7 @@
 // The key prompt of a failed run on a real terminal: which keys end it,
 // what it echoes, what it leaves unread, and the terminal's modes after a
 // key, a signal that ends the tool and a stop.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -151,6 +152,22 @@ TEST(KeyPrompt, AKeyWhoseBytesArriveApartIsTakenWhole) {
     return;
   }
   FAIL() << "no try typed the rest of the key within 75 ms";
+}
+
+// A shell may leave the terminal non-blocking. The tool, which shares it,
+// waits all the same and leaves its flags alone.
+TEST(KeyPrompt, WaitsOnATerminalLeftNonBlocking) {
+  if (UnderWine()) GTEST_SKIP() << kNotUnderWine;
+  FailingDir dir;
+  TerminalSession session(dir, {.input = Input::kNonBlockingTerminal});
+  ASSERT_NO_FATAL_FAILURE(ExpectWaitingForKey(session));
+  const int flags = session.InputFlags();
+  ASSERT_GE(flags, 0);
+  EXPECT_NE(flags & O_NONBLOCK, 0);
+  session.Type("\x1b[A");
+  EXPECT_EQ(session.Finish(), 1);
+  EXPECT_EQ(AfterPrompt(session), "\r\n");
+  ExpectTerminalAsFound(session);
 }
 
 TEST(KeyPrompt, ASignalThatEndsTheToolPutsTheTerminalBackFirst) {
