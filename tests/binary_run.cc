@@ -20,6 +20,7 @@
 #include <regex>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace qvd4ren::testing {
 
@@ -216,7 +217,17 @@ bool ReadBoth(int out, std::string& output, int err, std::string& errors,
 // True when `child` ends by `deadline`; it is not reaped.
 bool EndsBy(pid_t child, Clock::time_point deadline) {
   const int process = pidfd_open(child, 0);
-  if (process < 0) throw std::runtime_error("pidfd_open failed");
+  if (process < 0) {
+    // No descriptor for it: a look every millisecond.
+    siginfo_t ended{};
+    while ((waitid(P_PID, static_cast<id_t>(child), &ended,
+                   WEXITED | WNOHANG | WNOWAIT) == 0 ||
+            errno == EINTR) &&
+           ended.si_pid == 0 && Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return ended.si_pid == child;
+  }
   pollfd ended{process, POLLIN, 0};
   int ready = 0;
   while ((ready = poll(&ended, 1, MillisecondsUntil(deadline))) < 0 &&
