@@ -25,8 +25,10 @@ struct FieldCase {
   std::int16_t value;
 };
 
+// Quoted, with escapes for the blanks that are control characters, so that
+// the case's name in a test listing holds none.
 void PrintTo(const FieldCase& c, std::ostream* os) {
-  *os << '"' << c.text << '"';
+  *os << ::testing::PrintToString(c.text);
 }
 
 class FieldValueTest : public ::testing::TestWithParam<FieldCase> {};
