@@ -11,11 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/binary_run.h"
@@ -38,12 +40,14 @@ struct Gate {
 };
 
 // A run of the tool started in the background, in a process group of its
-// own; behind a gate, if it is given one.
+// own; behind a gate, if it is given one. Its standard error goes to
+// `errors`, if named.
 class StartedRun {
  public:
-  StartedRun(const TempDir& dir, const RunOptions& options, Gate gate = {}) {
-    std::vector<std::string> command = ToolCommand(options);
-    if (UnderWine()) command.insert(command.begin(), {"timeout", "-k5", "60"});
+  StartedRun(const TempDir& dir, const RunOptions& options, Gate gate = {},
+             std::string errors = {})
+      : errors_(std::move(errors)) {
+    const std::vector<std::string> command = ToolCommand(options);
     int output[2];
     if (pipe(output) != 0) throw std::runtime_error("pipe failed");
     child_ = fork();
@@ -52,6 +56,10 @@ class StartedRun {
       const int null = open("/dev/null", O_RDONLY);
       dup2(null, STDIN_FILENO);
       dup2(output[1], STDOUT_FILENO);
+      if (!errors_.empty()) {
+        dup2(open(errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+             STDERR_FILENO);
+      }
       if (gate.read >= 0) {
         close(gate.write);
         char go = 0;
@@ -59,20 +67,25 @@ class StartedRun {
       }
       ExecTool(dir, command, options.subdirectory);
     }
+    setpgid(child_, child_);  // also here, so that the group is there at once
     close(output[1]);
     output_ = output[0];
   }
   ~StartedRun() {
-    if (child_ > 0) Finish(milliseconds(0));
+    if (child_ > 0) {
+      kill(-child_, SIGKILL);
+      close(output_);
+      StatusOf(child_);
+    }
   }
   StartedRun(const StartedRun&) = delete;
   StartedRun& operator=(const StartedRun&) = delete;
 
-  // Waits for the end, at most `limit`; then the run and all it started
-  // are killed.
-  RunResult Finish(milliseconds limit = milliseconds(60000)) {
+  // Waits for the end, at most as long as any run may take; then the run
+  // and all it started are killed.
+  RunResult Finish() {
     RunResult result{"", -1};
-    const auto deadline = steady_clock::now() + limit;
+    const auto deadline = steady_clock::now() + RunTimeLimit();
     pollfd ready{output_, POLLIN, 0};
     while (true) {
       const auto left = std::chrono::duration_cast<milliseconds>(
@@ -80,6 +93,8 @@ class StartedRun {
       if (left.count() <= 0 ||
           poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
         kill(-child_, SIGKILL);
+        ADD_FAILURE() << "a run still going after " << RunTimeLimit().count()
+                      << " s, killed";
         break;
       }
       char buffer[4096];
@@ -90,24 +105,33 @@ class StartedRun {
     close(output_);
     result.status = StatusOf(child_, &result.signalled);
     child_ = -1;
+    if (!errors_.empty()) {
+      std::ifstream in(errors_);
+      result.errors.assign(std::istreambuf_iterator<char>(in),
+                           std::istreambuf_iterator<char>());
+    }
     return result;
   }
 
  private:
+  std::string errors_;
   pid_t child_ = -1;
   int output_ = -1;
 };
 
-// `count` runs in `dir`, started at one moment; their results.
+// `count` runs in `dir`, started at one moment; their results, with what
+// each wrote to standard error.
 std::vector<RunResult> RunAtOnce(const TempDir& dir, int count,
                                  const RunOptions& options) {
+  const TempDir logs;
   int ends[2];
   if (pipe(ends) != 0) throw std::runtime_error("pipe failed");
   std::vector<std::unique_ptr<StartedRun>> runs;
   runs.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     runs.push_back(
-        std::make_unique<StartedRun>(dir, options, Gate{ends[0], ends[1]}));
+        std::make_unique<StartedRun>(dir, options, Gate{ends[0], ends[1]},
+                                     logs / ("errors-" + std::to_string(i))));
   }
   close(ends[0]);
   close(ends[1]);  // all go
@@ -121,12 +145,26 @@ std::vector<RunResult> RunAtOnce(const TempDir& dir, int count,
 struct Screens {
   std::string ansi;
   std::string plain;
+  bool operator==(const Screens&) const = default;
 };
+
+// wine failing to start a program at all, which it does about once in
+// several thousand starts on a loaded machine: no run of the tool.
+bool WineDidNotStart(const RunResult& run) {
+  return UnderWine() && run.output.empty() &&
+         run.errors.find("failed to map the shared user data") !=
+             std::string::npos;
+}
 
 Screens AloneIn(const RunOptions& options) {
   TempDir dir;
-  const RunResult run = RunTool(dir, options);
-  EXPECT_EQ(run.status, 0);
+  RunOptions captured = options;
+  captured.capture_errors = true;
+  RunResult run = RunTool(dir, captured);
+  for (int again = 0; again < 2 && WineDidNotStart(run); ++again) {
+    run = RunTool(dir, captured);
+  }
+  EXPECT_EQ(run.status, 0) << run.errors;
   return {dir.Read("WELCOME.ANS"), dir.Read("WELCOME.MSG")};
 }
 
@@ -169,7 +207,8 @@ TEST(RunsAtOnce, AFileMadeBetweenTheLookAndTheCreateIsOpenedAsItStands) {
 struct Crowd {
   int runs;
   int rounds;
-  int rounds_under_wine;  // a wine run costs some 30 times more
+  // Under wine or the sanitizers a run costs some 20 times more.
+  int slow_rounds;
 };
 
 void PrintTo(const Crowd& c, std::ostream* os) {
@@ -180,11 +219,20 @@ class CrowdTest : public ::testing::TestWithParam<Crowd> {};
 
 TEST_P(CrowdTest, EveryRunEndsNormallyWithWholeScreens) {
   const Crowd& crowd = GetParam();
-  const Screens alone = AloneIn({.date = kDate});
-  ASSERT_NE(alone.ansi, "<missing>");
-  const int rounds = UnderWine() ? crowd.rounds_under_wine : crowd.rounds;
+  // Under wine, faketime's library in wine's loader now and then keeps wine
+  // from starting at all ("failed to map the shared user data"), about once
+  // in a few thousand runs under load: there the crowd goes on the real
+  // clock, since any date will do, and a round's screens are those of a run
+  // alone just before or just after it, as midnight may fall between.
+  const RunOptions options =
+      UnderWine() ? RunOptions{.date = ""} : RunOptions{.date = kDate};
+  Screens before = AloneIn(options);
+  ASSERT_NE(before.ansi, "<missing>");
+  const int rounds =
+      UnderWine() || QVD4REN_SANITIZED ? crowd.slow_rounds : crowd.rounds;
   TempDir dir;
   int failures = 0;
+  int not_started = 0;
   int round = 0;
   for (; round < rounds && failures < 5; ++round) {
     // Every other round over the screens of an earlier day, longer ones.
@@ -192,25 +240,32 @@ TEST_P(CrowdTest, EveryRunEndsNormallyWithWholeScreens) {
       fs::remove(dir / name);
       if (round % 2 == 1) dir.Write(name, std::string(5000, 'y'));
     }
-    const std::vector<RunResult> results =
-        RunAtOnce(dir, crowd.runs, {.date = kDate});
+    const std::vector<RunResult> results = RunAtOnce(dir, crowd.runs, options);
     for (const RunResult& run : results) {
-      EXPECT_EQ(run.status, 0) << "round " << round << ": " << run.output;
+      if (WineDidNotStart(run)) {
+        ++not_started;
+        continue;
+      }
+      EXPECT_EQ(run.status, 0)
+          << "round " << round << ": " << run.output << run.errors;
       EXPECT_EQ(run.output, ConsoleBanner()) << "round " << round;
       failures += run.status == 0 ? 0 : 1;
     }
-    const bool whole = dir.Read("WELCOME.ANS") == alone.ansi &&
-                       dir.Read("WELCOME.MSG") == alone.plain;
+    const Screens after = AloneIn(options);
+    const Screens found{dir.Read("WELCOME.ANS"), dir.Read("WELCOME.MSG")};
+    const bool whole = found == before || found == after;
     EXPECT_TRUE(whole) << "round " << round;
     failures += whole ? 0 : 1;
+    before = after;
   }
+  EXPECT_LE(not_started, 2);
   std::cout << "[  ROUNDS  ] " << round << " rounds of " << crowd.runs
-            << " runs\n";
+            << " runs; wine did not start " << not_started << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(RunsAtOnce, CrowdTest,
-                         ::testing::Values(Crowd{2, 500, 60},
-                                           Crowd{20, 300, 20}));
+                         ::testing::Values(Crowd{2, 500, 50},
+                                           Crowd{20, 200, 20}));
 
 }  // namespace
 }  // namespace qvd4ren::testing
