@@ -1,9 +1,12 @@
 #include "output/run.h"
 #include "welcome/welcome_run.h"
 
-#ifdef _WIN32
+#if defined(_WIN32)
 #include "host/windows/windows_env.h"
 using HostEnv = qvd4ren::WindowsEnv;
+#elif defined(QVD4REN_DOS)
+#include "host/dos/dos_env.h"
+using HostEnv = qvd4ren::DosEnv;
 #else
 #include "host/posix/posix_env.h"
 using HostEnv = qvd4ren::PosixEnv;
