@@ -103,6 +103,10 @@ std::size_t DosBoxSession::MountImage(char letter, const std::string& image) {
 
 void DosBoxSession::Command(const std::string& line) { batch_.push_back(line); }
 
+void DosBoxSession::AddFile(const std::string& name, const std::string& bytes) {
+  tools_.Write(Upper(name), bytes);
+}
+
 std::size_t DosBoxSession::Run(char letter, const std::string& program,
                                const std::string& arguments) {
   const std::string name = Upper(program);

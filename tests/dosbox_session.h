@@ -49,6 +49,8 @@ class DosBoxSession {
   std::size_t MountImage(char letter, const std::string& image);
   // A line of the batch file, run as it stands, such as "ver set 2 10".
   void Command(const std::string& line);
+  // Puts a file of `bytes` on drive D:, as D:\NAME.
+  void AddFile(const std::string& name, const std::string& bytes);
   // Runs the program `program` (a file of the DOS build, such as
   // QVD4REN.COM) in the root of drive `letter`; the index of its step.
   std::size_t Run(char letter, const std::string& program,

@@ -6,11 +6,25 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
+#include <random>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "calendar/date2julian.h"
+#include "calendar/date_reading_cases.h"
+#include "calendar/field_value.h"
+#include "host/fake/fake_env.h"
+#include "output/line_writer.h"
 
 #include "tests/binary_run.h"
 #include "tests/dosbox_session.h"
@@ -163,7 +177,8 @@ class FloppyImage {
   // A file of the image; "<missing>" if there is none.
   std::string Read(const std::string& name) const {
     const std::string copy = dir_ / ("copy-" + name);
-    if (RunCommand({"mcopy", "-n", "-i", path_, "::" + name, copy}) != 0) {
+    if (RunCommand({"sh", "-c", R"(exec mcopy -n -i "$0" "::$1" "$2" 2>/dev/null)",
+                    path_, name, copy}) != 0) {
       return "<missing>";
     }
     return dir_.Read("copy-" + name);
@@ -192,19 +207,129 @@ void ExpectReports(const DosBoxSession::Step& step,
       << step.output.substr(banner.size());
 }
 
+// A date text or a field, as READDATE.COM reads it.
+struct Reading {
+  char kind;  // 'D' a date text, 'F' a field
+  std::string text;
+};
+
+// What the unit tests read, the fuzzer's corpus, and fields and dates made
+// up to lie near the edges: blanks, signs, points, exponents, halves.
+std::vector<Reading> Readings() {
+  std::vector<Reading> readings;
+  std::vector<fs::path> corpus;
+  for (const auto& entry : fs::directory_iterator(QVD4REN_DATE_CORPUS)) {
+    corpus.push_back(entry.path());
+  }
+  std::sort(corpus.begin(), corpus.end());
+  for (const fs::path& path : corpus) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)),
+                     std::istreambuf_iterator<char>());
+    readings.push_back({'D', text});
+    readings.push_back({'F', text});
+  }
+  for (const auto& group :
+       {FieldDigits(), FieldBlanksAnywhere(), FieldSignsAndPoints(),
+        FieldExponents(), FieldTiesToEven(), FieldNearestDoubleFirst(),
+        FieldTheRestIsIgnored()}) {
+    for (const FieldCase& c : group) readings.push_back({'F', c.text});
+  }
+  for (const std::string& text : FieldOverflows()) {
+    // A run reads ten characters; the program has a segment of memory.
+    if (text.size() <= 4000) readings.push_back({'F', text});
+  }
+  for (const auto& group : {ReferenceDates(), WorkedValues(), UncheckedFields()}) {
+    for (const DayNumberCase& c : group) readings.push_back({'D', c.date});
+  }
+  for (const auto& group : {YearFloorDates(), OverflowDates()}) {
+    for (const char* date : group) readings.push_back({'D', date});
+  }
+  // The same ones on every run.
+  // NOLINTNEXTLINE(cert-msc32-c,cert-msc51-cpp)
+  std::mt19937 random(19940604);
+  auto upto = [&](int most) {
+    return std::uniform_int_distribution<int>(0, most)(random);
+  };
+  auto pick = [&](std::string_view from) {
+    return from[static_cast<std::size_t>(
+        upto(static_cast<int>(from.size()) - 1))];
+  };
+  for (int i = 0; i < 1500; ++i) {
+    std::string field;
+    for (int k = upto(20); k > 0; --k) field += pick("0123456789.+-EeDd \t5x");
+    readings.push_back({'F', field});
+  }
+  for (int i = 0; i < 1500; ++i) {
+    std::string field = upto(3) == 0 ? std::string(1, pick("+- ")) : "";
+    field += std::to_string(upto(40000)) + ".";
+    const std::string tail = pick("45") + std::string(static_cast<std::size_t>(upto(25)), pick("9011"));
+    field += tail;
+    if (upto(3) == 0) field += pick("EeDd") + std::to_string(upto(12) - 6);
+    readings.push_back({'F', field});
+  }
+  for (int i = 0; i < 500; ++i) {
+    std::string date;
+    for (int k = 0; k < 10; ++k) {
+      date += k == 2 || k == 5 ? pick("-/ .") : pick("0123456789");
+    }
+    if (upto(4) == 0) date += pick(".E5 ");
+    readings.push_back({'D', date});
+  }
+  return readings;
+}
+
+// The records of READDATE.COM's input.
+std::string Records(const std::vector<Reading>& readings) {
+  std::string records;
+  for (const Reading& reading : readings) {
+    records += reading.kind;
+    records += static_cast<char>(reading.text.size() & 0xFFU);
+    records += static_cast<char>(reading.text.size() >> 8U);
+    records += reading.text;
+  }
+  return records;
+}
+
+// What the Linux build reads: the line READDATE.COM must write.
+std::string LinuxReading(const Reading& reading) {
+  auto shown = [](std::optional<std::int16_t> value) {
+    return value ? std::to_string(*value) : std::string("overflow");
+  };
+  if (reading.kind == 'F') return shown(ReadFieldValue(reading.text));
+  const std::string_view date = reading.text;
+  auto field = [&](std::size_t start, std::size_t length) {
+    return start < date.size() ? date.substr(start, length)
+                               : std::string_view();
+  };
+  const std::optional<std::int16_t> fields[] = {
+      ReadFieldValue(field(0, 2)), ReadFieldValue(field(3, 2)),
+      ReadFieldValue(field(6, 32767))};
+  std::string line;
+  for (const auto& value : fields) line += shown(value) + " ";
+  if (fields[0] && fields[1] && fields[2] && *fields[2] >= 1583) {
+    FakeEnv env;
+    LineWriter writer(env);
+    line += std::to_string(Date2Julian(date, writer));
+  }
+  return line;
+}
+
 // Everything else in one session, as nobody, so that DOSBox meets the
 // read-only file as the system would show it.
-class DosBoxFailures : public ::testing::Test {
+class DosBox : public ::testing::Test {
  protected:
   struct Session {
     DosBoxSession dosbox{{.unprivileged = true}};
     TempDir ansi_directory, plain_directory, read_only, versions, dos2,
         dos2_failure;
-    FloppyImage full, no_entry;
+    FloppyImage full, no_entry, write_protected;
     std::size_t ansi_directory_step = 0, again_step = 0, plain_step = 0,
                 read_only_step = 0, full_step = 0, no_entry_step = 0,
                 dos1_step = 0, dos2_step = 0, dos210_step = 0,
-                dos210_failure_step = 0;
+                dos210_failure_step = 0, critical_step = 0, reading_step = 0,
+                protected_mount_step = 0, protected_step = 0;
+    std::vector<Reading> readings = Readings();
   };
 
   static void SetUpTestSuite() {
@@ -212,12 +337,21 @@ class DosBoxFailures : public ::testing::Test {
     Session& s = *session_;
     DosBoxSession& dosbox = s.dosbox;
 
+    // First, while the current drive is DOSBox's own, which no run can
+    // write to, should the image not mount.
+    fs::permissions(s.write_protected.path(), fs::perms::owner_read |
+                                                  fs::perms::group_read |
+                                                  fs::perms::others_read);
+    s.protected_mount_step = dosbox.MountImage('L', s.write_protected.path());
+    s.protected_step = dosbox.Run('L', kTool);
+
     fs::create_directory(s.ansi_directory / "WELCOME.ANS");
     dosbox.Mount('C', s.ansi_directory.path());
     s.ansi_directory_step = dosbox.Run('C', kTool);
     s.again_step = dosbox.Run('C', kTool);
 
     s.plain_directory.Write("WELCOME.ANS", "the screen of yesterday");
+    fs::permissions(s.plain_directory / "WELCOME.ANS", fs::perms::all);
     fs::create_directory(s.plain_directory / "WELCOME.MSG");
     dosbox.Mount('E', s.plain_directory.path());
     s.plain_step = dosbox.Run('E', kTool);
@@ -229,8 +363,12 @@ class DosBoxFailures : public ::testing::Test {
     dosbox.Mount('F', s.read_only.path());
     s.read_only_step = dosbox.Run('F', kTool);
 
-    // 1024 bytes free: two clusters of 512.
-    s.full.dir().Write("FILL", std::string(159232, '#'));
+    // One cluster of 512 bytes free: WELCOME.ANS's second piece finds no
+    // room, before anything is written to WELCOME.MSG. (DOSBox 0.74 cannot
+    // show a fuller case: with two files growing on a nearly full image it
+    // gives one's first cluster to the other, and it takes a first piece
+    // it has no cluster for without storing it and says so.)
+    s.full.dir().Write("FILL", std::string(159744, '#'));
     s.full.Copy({s.full.dir() / "FILL"});
     dosbox.MountImage('G', s.full.path());
     s.full_step = dosbox.Run('G', kTool);
@@ -259,6 +397,10 @@ class DosBoxFailures : public ::testing::Test {
     s.dos210_failure_step = dosbox.Run('K', kTool);
     dosbox.Command("ver set 5 0");
 
+    s.critical_step = dosbox.Run('C', "CRITCHK.COM");
+    dosbox.AddFile("DATES.IN", Records(s.readings));
+    s.reading_step = dosbox.Run('C', "READDATE.COM", "< D:\\DATES.IN");
+
     RunSessions({&dosbox});
   }
   static void TearDownTestSuite() {
@@ -272,15 +414,15 @@ class DosBoxFailures : public ::testing::Test {
   static Session* session_;
 };
 
-DosBoxFailures::Session* DosBoxFailures::session_ = nullptr;
+DosBox::Session* DosBox::session_ = nullptr;
 
-TEST_F(DosBoxFailures, AnsiFileIsADirectory) {
+TEST_F(DosBox, AnsiFileIsADirectory) {
   ExpectReports(Step(session_->ansi_directory_step),
                 {"Path/File access error"});
   EXPECT_FALSE(session_->ansi_directory.Exists("WELCOME.MSG"));
 }
 
-TEST_F(DosBoxFailures, TheReportIsTheLinuxBuildsAndTheSameEveryTime) {
+TEST_F(DosBox, TheReportIsTheLinuxBuildsAndTheSameEveryTime) {
   TempDir dir;
   fs::create_directory(dir / "WELCOME.ANS");
   const RunResult linux_run = RunTool(dir);
@@ -288,45 +430,43 @@ TEST_F(DosBoxFailures, TheReportIsTheLinuxBuildsAndTheSameEveryTime) {
   EXPECT_EQ(Step(session_->again_step).output, linux_run.output);
 }
 
-TEST_F(DosBoxFailures, PlainFileIsADirectoryAndTheAnsiFileIsLeftEmpty) {
+TEST_F(DosBox, PlainFileIsADirectoryAndTheAnsiFileIsLeftEmpty) {
   ExpectReports(Step(session_->plain_step), {"Path/File access error"});
   EXPECT_EQ(session_->plain_directory.Read("WELCOME.ANS"), "");
 }
 
-TEST_F(DosBoxFailures, AReadOnlyAnsiFileIsLeftAlone) {
+TEST_F(DosBox, AReadOnlyAnsiFileIsLeftAlone) {
   ExpectReports(Step(session_->read_only_step), {"Path/File access error"});
   EXPECT_EQ(session_->read_only.Read("WELCOME.ANS"), "read-only screen");
   EXPECT_FALSE(session_->read_only.Exists("WELCOME.MSG"));
 }
 
-TEST_F(DosBoxFailures, AFullDiskKeepsWhatItTookAndFailsBothFiles) {
-  // The third piece of 512 bytes of WELCOME.ANS finds no room, and so does
-  // WELCOME.MSG's first, at its close.
-  ExpectReports(Step(session_->full_step), {"Disk full", "Disk full"});
+TEST_F(DosBox, AFullDiskKeepsWhatItTook) {
+  ExpectReports(Step(session_->full_step), {"Disk full"});
   EXPECT_EQ(session_->full.Read("WELCOME.ANS"),
-            NormalAnsi(June4th1994()).substr(0, 1024));
+            NormalAnsi(June4th1994()).substr(0, 512));
   EXPECT_EQ(session_->full.Read("WELCOME.MSG"), "");
 }
 
-TEST_F(DosBoxFailures, NoRoomInTheDirectoryIsTooManyFiles) {
+TEST_F(DosBox, NoRoomInTheDirectoryIsTooManyFiles) {
   ExpectReports(Step(session_->no_entry_step), {"Too many files"});
   EXPECT_EQ(session_->no_entry.Read("WELCOME.ANS"), "<missing>");
 }
 
-TEST_F(DosBoxFailures, DosOneEndsAtOnceWithNothingShown) {
+TEST_F(DosBox, DosOneEndsAtOnceWithNothingShown) {
   EXPECT_EQ(Step(session_->dos1_step).output, "");
   EXPECT_EQ(Step(session_->dos1_step).status, 0);
   EXPECT_TRUE(fs::is_empty(session_->versions.path()));
 }
 
-TEST_F(DosBoxFailures, DosBeforeTwoTenIsRefused) {
+TEST_F(DosBox, DosBeforeTwoTenIsRefused) {
   EXPECT_EQ(Step(session_->dos2_step).output,
             "\r\nRequires DOS 2.10 or later\r\n");
   EXPECT_EQ(Step(session_->dos2_step).status, 1);
   EXPECT_TRUE(fs::is_empty(session_->versions.path()));
 }
 
-TEST_F(DosBoxFailures, DosTwoTenWritesTheScreens) {
+TEST_F(DosBox, DosTwoTenWritesTheScreens) {
   const DosBoxSession::Step& run = Step(session_->dos210_step);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, ConsoleBanner());
@@ -334,13 +474,46 @@ TEST_F(DosBoxFailures, DosTwoTenWritesTheScreens) {
   EXPECT_EQ(session_->dos2.Read("WELCOME.MSG"), NormalPlain(June4th1994()));
 }
 
-TEST_F(DosBoxFailures, DosTwoTenReportsAsLaterVersionsDo) {
+TEST_F(DosBox, DosTwoTenReportsAsLaterVersionsDo) {
   EXPECT_EQ(Step(session_->dos210_failure_step).output,
             Step(session_->ansi_directory_step).output);
   EXPECT_EQ(Step(session_->dos210_failure_step).status, 1);
 }
 
-TEST(DosBox, TheKeyPrompt) {
+TEST_F(DosBox, TheCriticalErrorHandlerFailsTheCallEveryWay) {
+  EXPECT_EQ(Step(session_->critical_step).output,
+            "fail offered: ok\r\nfail not offered: ok\r\nDOS 2: ok\r\n");
+}
+
+TEST_F(DosBox, DatesAndFieldsReadAsOnLinux) {
+  const std::vector<Reading>& readings = session_->readings;
+  std::istringstream lines(Step(session_->reading_step).output);
+  std::size_t mismatches = 0;
+  std::size_t read = 0;
+  for (std::string line; std::getline(lines, line); ++read) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    ASSERT_LT(read, readings.size()) << "more lines than records";
+    const std::string expected = LinuxReading(readings[read]);
+    if (line != expected && ++mismatches <= 10) {
+      ADD_FAILURE() << readings[read].kind << " \""
+                    << readings[read].text.substr(0, 60) << "\": DOS "
+                    << line << ", Linux " << expected;
+    }
+  }
+  EXPECT_EQ(read, readings.size());
+  EXPECT_EQ(mismatches, 0U);
+}
+
+TEST_F(DosBox, AWriteProtectedDiskIsPermissionDenied) {
+  const std::string said = Step(session_->protected_mount_step).output;
+  if (said.find("Can't create drive") != std::string::npos) {
+    GTEST_SKIP() << "this DOSBox mounts no image it may not write: " << said;
+  }
+  ExpectReports(Step(session_->protected_step), {"Permission denied"});
+  EXPECT_EQ(session_->write_protected.Read("WELCOME.ANS"), "<missing>");
+}
+
+TEST_F(DosBox, TheKeyPrompt) {
   GTEST_SKIP() << "a headless DOSBox takes no keys, and its console shows "
                   "only through a redirection, which is not interactive: "
                   "the key prompt cannot be reached";

@@ -1,8 +1,10 @@
 #ifndef QVD4REN_HOST_DOS_DOS_ENV_H_
 #define QVD4REN_HOST_DOS_DOS_ENV_H_
 
+#include <cstddef>
 #include <cstdint>
 
+#include "host/dos/startup.h"
 #include "host/env.h"
 
 namespace qvd4ren {
@@ -20,6 +22,11 @@ namespace qvd4ren {
 // tells it from every other open file.
 class DosEnv final : public Env {
  public:
+  // The memory a run needs free at its start, in the heap that shares the
+  // program's segment with its code and stack; the start-up code made sure
+  // of it already.
+  static constexpr std::size_t kTextRoom = dos::kTextRoom;
+
   DosEnv();
 
   std::optional<LocalDate> Today() override;

@@ -23,6 +23,8 @@ Heap& ProgramHeap() {
 
 namespace std {
 
+const nothrow_t nothrow{};
+
 new_handler set_new_handler(new_handler handler) noexcept {
   const new_handler previous = installed_handler;
   installed_handler = handler;

@@ -59,7 +59,7 @@ extern "C" void qvd4ren_prepare() {
   std::byte stack_mark{};
   const auto top = reinterpret_cast<std::uintptr_t>(&stack_mark);
   const auto data_end = reinterpret_cast<std::uintptr_t>(__bss_end);
-  if (top < data_end + kStackRoom + kHeapFloor) {
+  if (top < data_end + kStackRoom + kTextRoom) {
     StartupError("Out of memory");
   }
   std::memset(__bss_start, 0,

@@ -3,15 +3,16 @@
 
 #include <cstddef>
 
+// The DOS program's one segment holds its code and data, then the heap,
+// then the stack at the top.
 namespace qvd4ren::dos {
 
-// The stack's room at the top of the segment: several times what the
-// deepest run uses.
+// The stack's room: a run goes about 2.2 KB deep.
 inline constexpr std::size_t kStackRoom = 6 * 1024;
 
-// The least heap a run can start with: room for the text values and the
-// file records of a whole run.
-inline constexpr std::size_t kHeapFloor = 4 * 1024;
+// The least heap a run can start with: a whole run takes about 1.1 KB at
+// most, for its two file records and its texts.
+inline constexpr std::size_t kTextRoom = 4 * 1024;
 
 }  // namespace qvd4ren::dos
 
