@@ -116,16 +116,16 @@ std::size_t DosBoxSession::Run(char letter, const std::string& program,
   }
   const std::size_t index = steps_.size();
   steps_.emplace_back();
-  const std::string step = StepName(index);
+  const std::string out = StepName(index);
   batch_.push_back(std::string(1, letter) + ":");
   batch_.emplace_back("cd \\");
   batch_.push_back("D:\\" + name + (arguments.empty() ? "" : " " + arguments) +
-                   " > " + step + ".OUT");
+                   " > " + out + ".OUT");
   // DOSBox makes the file of a redirection even when IF finds the status
   // lower: what tells is whether ECHO wrote into it.
   for (int level : {1, 2}) {
     batch_.push_back("if errorlevel " + std::to_string(level) + " echo " +
-                     std::to_string(level) + " > " + step + ".E" +
+                     std::to_string(level) + " > " + out + ".E" +
                      std::to_string(level));
   }
   return index;

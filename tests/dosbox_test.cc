@@ -69,6 +69,7 @@ DateRun StartDate(const std::string& shown) {
 
 void RunAll(std::vector<DateRun>& runs) {
   std::vector<DosBoxSession*> sessions;
+  sessions.reserve(runs.size());
   for (DateRun& run : runs) sessions.push_back(run.session.get());
   RunSessions(sessions);
 }
@@ -166,7 +167,7 @@ class FloppyImage {
                                fs::perms::others_read |
                                fs::perms::others_write);
   }
-  const std::string& path() const { return path_; }
+  [[nodiscard]] const std::string& Path() const { return path_; }
   // Copies host files in.
   void Copy(const std::vector<std::string>& files) const {
     std::vector<std::string> command = {"mcopy", "-i", path_};
@@ -175,15 +176,16 @@ class FloppyImage {
     Expect(command);
   }
   // A file of the image; "<missing>" if there is none.
-  std::string Read(const std::string& name) const {
+  [[nodiscard]] std::string Read(const std::string& name) const {
     const std::string copy = dir_ / ("copy-" + name);
-    if (RunCommand({"sh", "-c", R"(exec mcopy -n -i "$0" "::$1" "$2" 2>/dev/null)",
-                    path_, name, copy}) != 0) {
+    if (RunCommand({"sh", "-c",
+                    R"(exec mcopy -n -i "$0" "::$1" "$2" 2>/dev/null)", path_,
+                    name, copy}) != 0) {
       return "<missing>";
     }
     return dir_.Read("copy-" + name);
   }
-  const TempDir& dir() const { return dir_; }
+  [[nodiscard]] const TempDir& Dir() const { return dir_; }
 
  private:
   static void Expect(const std::vector<std::string>& command) {
@@ -239,7 +241,8 @@ std::vector<Reading> Readings() {
     // A run reads ten characters; the program has a segment of memory.
     if (text.size() <= 4000) readings.push_back({'F', text});
   }
-  for (const auto& group : {ReferenceDates(), WorkedValues(), UncheckedFields()}) {
+  for (const auto& group :
+       {ReferenceDates(), WorkedValues(), UncheckedFields()}) {
     for (const DayNumberCase& c : group) readings.push_back({'D', c.date});
   }
   for (const auto& group : {YearFloorDates(), OverflowDates()}) {
@@ -263,7 +266,9 @@ std::vector<Reading> Readings() {
   for (int i = 0; i < 1500; ++i) {
     std::string field = upto(3) == 0 ? std::string(1, pick("+- ")) : "";
     field += std::to_string(upto(40000)) + ".";
-    const std::string tail = pick("45") + std::string(static_cast<std::size_t>(upto(25)), pick("9011"));
+    const std::string tail =
+        pick("45") +
+        std::string(static_cast<std::size_t>(upto(25)), pick("9011"));
     field += tail;
     if (upto(3) == 0) field += pick("EeDd") + std::to_string(upto(12) - 6);
     readings.push_back({'F', field});
@@ -339,10 +344,10 @@ class DosBox : public ::testing::Test {
 
     // First, while the current drive is DOSBox's own, which no run can
     // write to, should the image not mount.
-    fs::permissions(s.write_protected.path(), fs::perms::owner_read |
+    fs::permissions(s.write_protected.Path(), fs::perms::owner_read |
                                                   fs::perms::group_read |
                                                   fs::perms::others_read);
-    s.protected_mount_step = dosbox.MountImage('L', s.write_protected.path());
+    s.protected_mount_step = dosbox.MountImage('L', s.write_protected.Path());
     s.protected_step = dosbox.Run('L', kTool);
 
     fs::create_directory(s.ansi_directory / "WELCOME.ANS");
@@ -368,20 +373,20 @@ class DosBox : public ::testing::Test {
     // show a fuller case: with two files growing on a nearly full image it
     // gives one's first cluster to the other, and it takes a first piece
     // it has no cluster for without storing it and says so.)
-    s.full.dir().Write("FILL", std::string(159744, '#'));
-    s.full.Copy({s.full.dir() / "FILL"});
-    dosbox.MountImage('G', s.full.path());
+    s.full.Dir().Write("FILL", std::string(159744, '#'));
+    s.full.Copy({s.full.Dir() / "FILL"});
+    dosbox.MountImage('G', s.full.Path());
     s.full_step = dosbox.Run('G', kTool);
 
     // Every one of the 64 entries of the root directory taken.
     std::vector<std::string> entries;
     for (int i = 0; i < 64; ++i) {
       const std::string name = "F" + std::to_string(i);
-      s.no_entry.dir().Write(name, "x");
-      entries.push_back(s.no_entry.dir() / name);
+      s.no_entry.Dir().Write(name, "x");
+      entries.push_back(s.no_entry.Dir() / name);
     }
     s.no_entry.Copy(entries);
-    dosbox.MountImage('H', s.no_entry.path());
+    dosbox.MountImage('H', s.no_entry.Path());
     s.no_entry_step = dosbox.Run('H', kTool);
 
     dosbox.Mount('I', s.versions.path());
@@ -496,8 +501,8 @@ TEST_F(DosBox, DatesAndFieldsReadAsOnLinux) {
     const std::string expected = LinuxReading(readings[read]);
     if (line != expected && ++mismatches <= 10) {
       ADD_FAILURE() << readings[read].kind << " \""
-                    << readings[read].text.substr(0, 60) << "\": DOS "
-                    << line << ", Linux " << expected;
+                    << readings[read].text.substr(0, 60) << "\": DOS " << line
+                    << ", Linux " << expected;
     }
   }
   EXPECT_EQ(read, readings.size());

@@ -5,6 +5,7 @@
 
 #include "host/dos/bytes.h"
 
+// NOLINTBEGIN(readability-identifier-naming): the C library's names
 extern "C" {
 
 void* memcpy(void* to, const void* from, std::size_t count) {
@@ -31,3 +32,4 @@ void* memchr(const void* in, int value, std::size_t count) {
 std::size_t strlen(const char* text) { return qvd4ren::dos::TextLength(text); }
 
 }  // extern "C"
+// NOLINTEND(readability-identifier-naming)

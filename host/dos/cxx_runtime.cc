@@ -12,19 +12,19 @@ namespace {
 
 }  // namespace
 
+// The names are the C library's, the C++ ABI's and the C++ library's own,
+// and so are their forms.
+// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,cert-dcl58-cpp,cert-dcl50-cpp,readability-identifier-naming)
 extern "C" {
 
 [[noreturn]] void abort() { Abandon(); }
 
-// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming)
 [[noreturn]] void __cxa_pure_virtual() { Abandon(); }
-// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming)
 
 }  // extern "C"
 
 namespace std {
 
-// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming)
 void terminate() noexcept { Abandon(); }  // noreturn by its declaration
 [[noreturn]] void __throw_bad_alloc() { Abandon(); }
 [[noreturn]] void __throw_length_error(const char* /*what*/) { Abandon(); }
@@ -32,6 +32,6 @@ void terminate() noexcept { Abandon(); }  // noreturn by its declaration
 [[noreturn]] void __throw_out_of_range_fmt(const char* /*format*/, ...) {
   Abandon();
 }
-// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming)
 
 }  // namespace std
+// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,cert-dcl58-cpp,cert-dcl50-cpp,readability-identifier-naming)

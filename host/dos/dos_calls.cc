@@ -4,7 +4,7 @@ namespace qvd4ren::dos {
 
 Registers CallDos(Registers in) {
   Registers out = in;
-  std::uint8_t carry = 0;
+  std::uint8_t carry;  // set by the asm
   asm volatile("int $0x21\n\tsetc %[carry]"
                : "+a"(out.ax), "+b"(out.bx), "+c"(out.cx), "+d"(out.dx),
                  "+S"(out.si), "+D"(out.di), [carry] "=qm"(carry)

@@ -38,7 +38,7 @@ class HeapTest : public ::testing::Test {
     return block;
   }
 
-  bool GuardsIntact() const {
+  [[nodiscard]] bool GuardsIntact() const {
     auto intact = [](auto from, auto to) {
       return std::all_of(from, to,
                          [](std::byte b) { return b == std::byte{0xA5}; });
@@ -126,7 +126,8 @@ TEST_F(HeapTest, ManyBlocksKeepTheirBytes) {
     } else {
       auto victim = live.begin();
       std::advance(victim, next() % live.size());
-      const auto [size, fill] = victim->second;
+      const std::size_t size = victim->second.first;
+      const std::byte fill = victim->second.second;
       ASSERT_TRUE(std::all_of(victim->first, victim->first + size,
                               [fill](std::byte b) { return b == fill; }));
       heap_.Free(victim->first);

@@ -21,6 +21,8 @@ Heap& ProgramHeap() {
 
 }  // namespace qvd4ren::dos
 
+// The C++ library's own.
+// NOLINTNEXTLINE(cert-dcl58-cpp)
 namespace std {
 
 const nothrow_t nothrow{};
@@ -77,8 +79,10 @@ void operator delete[](void* block, const std::nothrow_t& /*unused*/) noexcept {
 }
 
 // malloc knows no new handler.
+// NOLINTBEGIN(readability-inconsistent-declaration-parameter-name)
 extern "C" void* malloc(std::size_t size) {
   return ProgramHeap().Allocate(size);
 }
 
 extern "C" void free(void* block) { ProgramHeap().Free(block); }
+// NOLINTEND(readability-inconsistent-declaration-parameter-name)

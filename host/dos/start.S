@@ -10,7 +10,7 @@ _start:
         cld
         movzwl  %sp, %esp
         andl    $0xFFFC, %esp
-        calll   qvd4ren_prepare
+        calll   PrepareProgram
         calll   main
         pushl   %eax
-        calll   qvd4ren_exit
+        calll   EndAfterMain

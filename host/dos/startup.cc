@@ -43,7 +43,7 @@ namespace {
 // the program can run: the DOS version checked first, then the room in the
 // segment. The zeroed data is not zeroed yet, so nothing here may use it
 // before it is.
-extern "C" void qvd4ren_prepare() {
+extern "C" void PrepareProgram() {
   using namespace qvd4ren::dos;
   const Registers version = CallDos({.ax = 0x3000});
   const auto major = static_cast<std::uint8_t>(version.ax & 0xFFU);
@@ -68,6 +68,6 @@ extern "C" void qvd4ren_prepare() {
 }
 
 // Called by start.S with what main returned, should it return.
-extern "C" [[noreturn]] void qvd4ren_exit(int status) {
+extern "C" [[noreturn]] void EndAfterMain(int status) {
   qvd4ren::dos::EndProgram(static_cast<std::uint8_t>(status));
 }
