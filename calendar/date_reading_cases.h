@@ -5,6 +5,8 @@
 // hand: the unit tests read them, and the DOS build is held to the same
 // readings under DOSBox.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -17,8 +19,10 @@ struct FieldCase {
   std::int16_t value;
 };
 
+// Quoted, with escapes for the blanks that are control characters, so that
+// the case's name in a test listing holds none.
 inline void PrintTo(const FieldCase& c, std::ostream* os) {
-  *os << '"' << c.text << '"';
+  *os << ::testing::PrintToString(c.text);
 }
 
 struct DayNumberCase {

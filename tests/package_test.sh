@@ -7,6 +7,7 @@
 # Usage: package_test.sh BUILD-DIR
 set -euo pipefail
 trap 'echo "$0: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
+source "$(dirname "$0")/faketime_run.sh"
 build=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -60,7 +61,7 @@ trap 'dpkg -r qvd4ren >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 dpkg -i "$deb" >/dev/null
 [[ $(command -v qvd4ren) == /usr/bin/qvd4ren ]]
 mkdir "$work/run"
-(cd "$work/run" && faketime '1994-06-04 12:00:00' qvd4ren >/dev/null)
+(cd "$work/run" && faketime_run 10 '1994-06-04 12:00:00' qvd4ren >/dev/null)
 grep -q 'Day 501 of Quenlor Vask Dembrey' "$work/run/WELCOME.MSG"
 [[ $(man -w qvd4ren) == /usr/share/man/man1/qvd4ren.1.gz ]]
 # Formatting and line breaks off, so that a phrase reads as one.
