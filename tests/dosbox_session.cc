@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -79,8 +81,8 @@ DosBoxSession::DosBoxSession(Options options) : options_(std::move(options)) {
 }
 
 DosBoxSession::~DosBoxSession() {
-  if (child_ > 0) {
-    kill(child_, SIGKILL);
+  if (child_ > 0) {  // not finished: DOSBox too, with its process group
+    kill(-child_, SIGKILL);
     StatusOf(child_);
   }
 }
@@ -157,6 +159,7 @@ void DosBoxSession::Start() {
   child_ = fork();
   if (child_ < 0) throw std::runtime_error("fork failed");
   if (child_ == 0) {
+    setpgid(0, 0);
     const int log = open((home_ / "dosbox.log").c_str(),
                          O_WRONLY | O_CREAT | O_TRUNC, 0666);
     const int null = open("/dev/null", O_RDONLY);
