@@ -110,7 +110,7 @@ void DosBoxSession::AddFile(const std::string& name, const std::string& bytes) {
 }
 
 std::size_t DosBoxSession::Run(char letter, const std::string& program,
-                               const std::string& arguments) {
+                               const std::string& arguments, Output output) {
   const std::string name = Upper(program);
   if (std::find(copied_.begin(), copied_.end(), name) == copied_.end()) {
     fs::copy_file(DosBuild() + "/host/dos/" + name, tools_ / name);
@@ -122,7 +122,7 @@ std::size_t DosBoxSession::Run(char letter, const std::string& program,
   batch_.push_back(std::string(1, letter) + ":");
   batch_.emplace_back("cd \\");
   batch_.push_back("D:\\" + name + (arguments.empty() ? "" : " " + arguments) +
-                   " > " + out + ".OUT");
+                   (output == Output::kCaptured ? " > " + out + ".OUT" : ""));
   // DOSBox makes the file of a redirection even when IF finds the status
   // lower: what tells is whether ECHO wrote into it.
   for (int level : {1, 2}) {

@@ -52,9 +52,13 @@ class DosBoxSession {
   // Puts a file of `bytes` on drive D:, as D:\NAME.
   void AddFile(const std::string& name, const std::string& bytes);
   // Runs the program `program` (a file of the DOS build, such as
-  // QVD4REN.COM) in the root of drive `letter`; the index of its step.
+  // QVD4REN.COM) in the root of drive `letter`, its standard output into a
+  // file, or else on DOSBox's console, where no one sees it; the index of
+  // its step.
+  enum class Output { kCaptured, kConsole };
   std::size_t Run(char letter, const std::string& program,
-                  const std::string& arguments = "");
+                  const std::string& arguments = "",
+                  Output output = Output::kCaptured);
 
   // Starts DOSBox on the batch so far.
   void Start();

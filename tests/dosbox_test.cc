@@ -327,13 +327,15 @@ class DosBox : public ::testing::Test {
   struct Session {
     DosBoxSession dosbox{{.unprivileged = true}};
     TempDir ansi_directory, plain_directory, read_only, versions, dos2,
-        dos2_failure;
+        dos2_failure, breaks, no_input;
     FloppyImage full, no_entry, write_protected;
     std::size_t ansi_directory_step = 0, again_step = 0, plain_step = 0,
                 read_only_step = 0, full_step = 0, no_entry_step = 0,
                 dos1_step = 0, dos2_step = 0, dos210_step = 0,
                 dos210_failure_step = 0, critical_step = 0, reading_step = 0,
-                protected_mount_step = 0, protected_step = 0;
+                protected_mount_step = 0, protected_step = 0, no_input_step = 0;
+    // The break setting before the runs of each kind and after each.
+    std::vector<std::pair<std::size_t, std::size_t>> break_steps;
     std::vector<Reading> readings = Readings();
   };
 
@@ -401,6 +403,29 @@ class DosBox : public ::testing::Test {
     dosbox.Mount('K', s.dos2_failure.path());
     s.dos210_failure_step = dosbox.Run('K', kTool);
     dosbox.Command("ver set 5 0");
+
+    // With standard input not the console, the console is not interactive:
+    // the report is shown with no key prompt, which would wait for ever.
+    fs::create_directory(s.no_input / "WELCOME.ANS");
+    dosbox.Mount('M', s.no_input.path());
+    s.no_input_step =
+        dosbox.Run('M', kTool, "< NUL", DosBoxSession::Output::kConsole);
+
+    // The break setting put back after a normal end, a run error and a
+    // start-up error, whether it was on or off.
+    fs::create_directory(s.breaks / "FAILS");
+    fs::create_directory(s.breaks / "FAILS/WELCOME.ANS");
+    dosbox.Mount('N', s.breaks.path());
+    for (const char* setting : {"ON", "OFF"}) {
+      for (const char* run : {"normal", "failure", "refused"}) {
+        const std::size_t before = dosbox.Run('N', "BRKCHK.COM", setting);
+        if (std::string_view(run) == "failure") dosbox.Command("cd FAILS");
+        if (std::string_view(run) == "refused") dosbox.Command("ver set 2 0");
+        dosbox.Command(std::string("D:\\") + kTool + " > NUL");
+        dosbox.Command("ver set 5 0");
+        s.break_steps.emplace_back(before, dosbox.Run('N', "BRKCHK.COM"));
+      }
+    }
 
     s.critical_step = dosbox.Run('C', "CRITCHK.COM");
     dosbox.AddFile("DATES.IN", Records(s.readings));
@@ -483,6 +508,21 @@ TEST_F(DosBox, DosTwoTenReportsAsLaterVersionsDo) {
   EXPECT_EQ(Step(session_->dos210_failure_step).output,
             Step(session_->ansi_directory_step).output);
   EXPECT_EQ(Step(session_->dos210_failure_step).status, 1);
+}
+
+TEST_F(DosBox, WithoutTheConsoleAsInputThereIsNoKeyPrompt) {
+  EXPECT_EQ(Step(session_->no_input_step).status, 1);
+}
+
+TEST_F(DosBox, TheBreakSettingIsPutBackAtEveryEnd) {
+  ASSERT_EQ(session_->break_steps.size(), 6U);
+  for (std::size_t i = 0; i < 6; ++i) {
+    const auto [before, after] = session_->break_steps[i];
+    const std::string setting = i < 3 ? "break on\r\n" : "break off\r\n";
+    EXPECT_EQ(Step(before).output, setting) << i;
+    EXPECT_EQ(Step(after).output, setting) << i;
+  }
+  EXPECT_EQ(session_->breaks.Read("WELCOME.MSG"), NormalPlain(June4th1994()));
 }
 
 TEST_F(DosBox, TheCriticalErrorHandlerFailsTheCallEveryWay) {
