@@ -44,6 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NoticeDate{"1993-01-19 23:59:59", "01-19-1993", false},
                       NoticeDate{"1997-01-20 00:00:00", "01-20-1997", true},
                       NoticeDate{"2001-06-04 12:00:00", "06-04-2001", true},
+                      // Past where a 32-bit clock ends, 01-19-2038.
+                      NoticeDate{"2038-01-20 12:00:00", "01-20-2038", true},
                       NoticeDate{"2099-12-31 12:00:00", "12-31-2099", true}));
 
 }  // namespace

@@ -71,6 +71,37 @@ BlockedCall BlockedCallOf(pid_t pid) {
   return call;
 }
 
+// The numbers of the calls the prompt blocks in, in the table of the
+// process's own kind: a 32-bit program on a 64-bit system calls through
+// the 32-bit table. Under qemu the process is qemu, of the system's kind.
+struct CallNumbers {
+  long read;
+  long nanosleep;
+  long clock_nanosleep;
+  long clock_nanosleep_time64;  // on 64-bit kinds, clock_nanosleep again
+};
+
+CallNumbers CallNumbersOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/exe", std::ios::binary);
+  unsigned char header[20] = {};
+  in.read(reinterpret_cast<char*>(header), sizeof header);  // NOLINT: bytes
+  // e_machine, little-endian, as on every kind below.
+  const int machine = header[18] | header[19] << 8;
+  switch (machine) {
+    case 3:  // i386
+      return {3, 162, 267, 407};
+    case 40:  // 32-bit ARM
+      return {3, 162, 265, 407};
+    case 62:  // x86-64
+      return {0, 35, 230, 230};
+    case 183:  // arm64
+      return {63, 101, 115, 115};
+    default:  // this system's kind
+      return {SYS_read, SYS_nanosleep, SYS_clock_nanosleep,
+              SYS_clock_nanosleep};
+  }
+}
+
 char ProcessStateOf(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string stat;
@@ -161,12 +192,16 @@ bool TerminalSession::WaitForOutput(std::string_view text) {
 bool TerminalSession::IsAt(Moment moment) const {
   switch (moment) {
     case Moment::kPausing: {
+      // Read each time: until its last exec the process is another program.
+      const CallNumbers numbers = CallNumbersOf(tool_);
       const long call = BlockedCallOf(tool_).number;
-      return call == SYS_nanosleep || call == SYS_clock_nanosleep;
+      return call == numbers.nanosleep || call == numbers.clock_nanosleep ||
+             call == numbers.clock_nanosleep_time64;
     }
     case Moment::kReadingKey: {
+      const CallNumbers numbers = CallNumbersOf(tool_);
       const BlockedCall call = BlockedCallOf(tool_);
-      return call.number == SYS_read && call.first == STDIN_FILENO;
+      return call.number == numbers.read && call.first == STDIN_FILENO;
     }
     case Moment::kStopped:
       return ProcessStateOf(tool_) == 'T';
