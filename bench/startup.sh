@@ -28,24 +28,20 @@ trap 'rm -rf "$work"' EXIT
 
 normal_date='1994-06-04 12:00:00'
 # The clock of each screen: faketime's library for a day of the term, or the
-# real clock. The library is preloaded directly, as the faketime command's
-# semaphore can clash with one left behind by a run that was killed.
-# FAKETIME_LIBRARY names it; by default the loader finds it ($LIB is its).
-faketime_library=${FAKETIME_LIBRARY:-'/usr/$LIB/faketime/libfaketime.so.1'}
-clock() {  # screen command...
-  local screen=$1
-  shift
-  if [[ $screen == normal ]]; then
-    LD_PRELOAD=$faketime_library FAKETIME="@$normal_date" "$@"
-  else
-    "$@"
-  fi
+# real clock, the run killed after a time limit (see tests/faketime_run.sh;
+# FAKETIME_LIBRARY names the library).
+source "$here/../tests/faketime_run.sh"
+clock() {  # screen seconds command...
+  local screen=$1 limit=$2 date=
+  shift 2
+  [[ $screen == normal ]] && date="@$normal_date"
+  faketime_run "$limit" "$date" "$@"
 }
 
 # callgrind's count of instructions for one run of `program` in `dir`.
 instructions() {  # screen dir program
   local count
-  count=$(cd "$2" && clock "$1" valgrind --tool=callgrind \
+  count=$(cd "$2" && clock "$1" 60 valgrind --tool=callgrind \
     --callgrind-out-file=/dev/null "$3" 2>&1 >/dev/null |
     sed -n 's/^==[0-9]*== Collected : //p')
   [[ -n $count ]] || { echo "callgrind counted nothing for $3" >&2; exit 1; }
@@ -56,7 +52,8 @@ instructions() {  # screen dir program
 peak_memory() {  # screen dir program
   local i
   for i in 1 2 3 4 5; do
-    (cd "$2" && clock "$1" /usr/bin/time -f %M "$3" 2>&1 >/dev/null | tail -1)
+    (cd "$2" && clock "$1" 10 /usr/bin/time -f %M "$3" 2>&1 >/dev/null |
+      tail -1)
   done | sort -n | sed -n 3p
 }
 
@@ -69,7 +66,7 @@ wall_times() {  # screen dir
   for ((round = 0; round < rounds; ++round)); do
     pair=("$binary" "$2/floor")
     ((round % 2 == 0)) || pair=("$2/floor" "$binary")
-    (cd "$2" && clock "$1" env DONT_FAKE_MONOTONIC=1 hyperfine -N \
+    (cd "$2" && clock "$1" 300 env DONT_FAKE_MONOTONIC=1 hyperfine -N \
       --style none --warmup 5 --runs "$runs" \
       --export-json "$2/times-$round.json" "${pair[@]}" >/dev/null)
   done
@@ -99,7 +96,7 @@ for screen in normal term_ended; do
   mkdir -p "$dir/run"
   # One run gives the bytes the floor writes; it also leaves old screens in
   # the directory, as the daily job finds them.
-  (cd "$dir/run" && clock "$screen" "$binary" >console)
+  (cd "$dir/run" && clock "$screen" 10 "$binary" >console)
   expected='Day 501 of Quenlor Vask Dembrey'
   [[ $screen == normal ]] || expected='Vostrel Crisis Over'
   grep -q "$expected" "$dir/run/WELCOME.MSG" ||

@@ -20,9 +20,9 @@ std::int32_t Wrap32(std::int64_t value) {
 
 std::int32_t Date2Julian(std::string_view date, LineWriter& writer,
                          Where where) {
-  std::int16_t month = DateMonth(date, where);
-  const std::int16_t day = DateDay(date, where);
-  std::int16_t year = DateYear(date, where);
+  std::int16_t month = DateMonth(date, writer, where);
+  const std::int16_t day = DateDay(date, writer, where);
+  std::int16_t year = DateYear(date, writer, where);
   if (year < 1583) {
     writer.WriteText("Date2Julian:  Year is less than 1583", where);
     writer.EndLine(where);

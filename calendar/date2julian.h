@@ -3,9 +3,9 @@
 
 #include <cstdint>
 #include <string_view>
-#include "output/where.h"
 
 #include "output/line_writer.h"
+#include "output/where.h"
 
 namespace qvd4ren {
 
@@ -13,7 +13,7 @@ namespace qvd4ren {
 // calendar. The fields are not checked: day 0 is the last day of the month
 // before, month 13 January of the next year. A year below 1583 writes
 // "Date2Julian:  Year is less than 1583" on the console and ends the run
-// normally. Raises 6 (Overflow) for a field that does not convert.
+// normally. A field that does not convert ends it with 6 (Overflow).
 std::int32_t Date2Julian(std::string_view date, LineWriter& writer,
                          Where where = Where::current());
 

@@ -12,6 +12,7 @@
 #include "calendar/date_today.h"
 #include "host/fake/fake_env.h"
 #include "output/run_error.h"
+#include "tests/raised_error.h"
 
 namespace qvd4ren {
 namespace {
@@ -113,18 +114,14 @@ TEST(Date2JulianYearFloor, WritesItsLineAndEndsTheRunNormally) {
 }
 
 TEST(Date2JulianOverflow, AYearOutsideSixteenBitsRaisesSix) {
-  FakeEnv env;
-  LineWriter writer(env);
   for (const char* date :
        {"06-04-32767.5", "06-04-99999", "06-04-1E999", "06-04--32769"}) {
-    try {
-      Date2Julian(date, writer);
-      ADD_FAILURE() << date << " converted";
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.number(), kOverflow) << date;
-    }
+    FakeEnv env;
+    LineWriter writer(env);
+    EXPECT_EQ(testing::RaisedError(env, [&] { Date2Julian(date, writer); }),
+              kOverflow)
+        << date;
   }
-  EXPECT_EQ(env.console, "");
 }
 
 TEST(DaySpan, IsTheDistanceEitherWay) {

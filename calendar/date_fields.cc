@@ -1,6 +1,8 @@
 #include "calendar/date_fields.h"
 
 #include "calendar/field_value.h"
+#include "output/fatal_error.h"
+#include "output/run_error.h"
 
 namespace qvd4ren {
 
@@ -15,18 +17,30 @@ std::string_view Field(std::string_view date, std::size_t position,
   return date.substr(position - 1, length);
 }
 
+std::int16_t Read(std::string_view field, LineWriter& writer,
+                  const Where& where) {
+  const std::optional<std::int16_t> value = ReadFieldValue(field);
+  if (!value) {
+    Raise(writer, kOverflow, where);
+  }
+  return *value;
+}
+
 }  // namespace
 
-std::int16_t DateMonth(std::string_view date, const Where& where) {
-  return ReadFieldValue(Field(date, 1, 2), where);
+std::int16_t DateMonth(std::string_view date, LineWriter& writer,
+                       const Where& where) {
+  return Read(Field(date, 1, 2), writer, where);
 }
 
-std::int16_t DateDay(std::string_view date, const Where& where) {
-  return ReadFieldValue(Field(date, 4, 2), where);
+std::int16_t DateDay(std::string_view date, LineWriter& writer,
+                     const Where& where) {
+  return Read(Field(date, 4, 2), writer, where);
 }
 
-std::int16_t DateYear(std::string_view date, const Where& where) {
-  return ReadFieldValue(Field(date, 7, 32767), where);
+std::int16_t DateYear(std::string_view date, LineWriter& writer,
+                      const Where& where) {
+  return Read(Field(date, 7, 32767), writer, where);
 }
 
 }  // namespace qvd4ren

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "output/fatal_error.h"
 #include "output/run_error.h"
 
 namespace qvd4ren {
@@ -40,10 +41,10 @@ std::string DateText(const LocalDate& date) {
   return text;
 }
 
-std::string DateToday(Env& env, Where where) {
-  const std::optional<LocalDate> today = env.Today();
+std::string DateToday(LineWriter& writer, Where where) {
+  const std::optional<LocalDate> today = writer.env().Today();
   if (!today) {
-    Raise(kOverflow, where);  // the time lies beyond the calendar
+    Raise(writer, kOverflow, where);  // the time lies beyond the calendar
   }
   return DateText(*today);
 }

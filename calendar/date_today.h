@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/env.h"
+#include "output/line_writer.h"
 #include "output/where.h"
 
 namespace qvd4ren {
@@ -13,9 +14,10 @@ namespace qvd4ren {
 // so that it reads back as the year it is.
 std::string DateText(const LocalDate& date);
 
-// Today's date text, asked of the clock at every call. Raises 6 (Overflow)
-// when the clock's time cannot be turned into a local date.
-std::string DateToday(Env& env, Where where = Where::current());
+// Today's date text, asked of the writer's host clock at every call. Ends
+// the run with 6 (Overflow) when the clock's time cannot be turned into a
+// local date.
+std::string DateToday(LineWriter& writer, Where where = Where::current());
 
 }  // namespace qvd4ren
 

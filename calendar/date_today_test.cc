@@ -6,27 +6,37 @@
 
 #include "calendar/date_fields.h"
 #include "host/fake/fake_env.h"
+#include "output/line_writer.h"
 #include "output/run_error.h"
+#include "tests/raised_error.h"
 
 namespace qvd4ren {
 namespace {
 
 TEST(DateToday, IsTenCharactersWithLeadingZeros) {
-  FakeEnv env;
-  env.today = {1994, 6, 4};
-  EXPECT_EQ(DateToday(env), "06-04-1994");
-  env.today = {2099, 12, 31};
-  EXPECT_EQ(DateToday(env), "12-31-2099");
-  env.today = {1980, 1, 1};
-  EXPECT_EQ(DateToday(env), "01-01-1980");
+  struct Case {
+    LocalDate date;
+    const char* text;
+  };
+  for (const Case& c :
+       {Case{{1994, 6, 4}, "06-04-1994"}, Case{{2099, 12, 31}, "12-31-2099"},
+        Case{{1980, 1, 1}, "01-01-1980"}}) {
+    FakeEnv env;
+    env.today = c.date;
+    LineWriter writer(env);
+    EXPECT_EQ(DateToday(writer), c.text);
+  }
 }
 
 TEST(DateToday, AsksTheClockAtEveryCall) {
   FakeEnv env;
-  env.today = {1994, 6, 4};
-  EXPECT_EQ(DateToday(env), "06-04-1994");
-  env.today = {1994, 6, 5};
-  EXPECT_EQ(DateToday(env), "06-05-1994");
+  LineWriter writer(env);
+  for (const auto& [day, text] :
+       {std::pair{4, "06-04-1994"}, std::pair{5, "06-05-1994"}}) {
+    // cppcheck-suppress unreadVariable ; read through the writer
+    env.today = LocalDate{1994, 6, day};
+    EXPECT_EQ(DateToday(writer), text);
+  }
   EXPECT_EQ(env.clock_reads, 2);
 }
 
@@ -46,20 +56,18 @@ TEST(DateText, WritesEveryYearWholeWithItsSign) {
 }
 
 TEST(DateText, ReadsBackAsTheYearItIs) {
+  FakeEnv env;
+  LineWriter writer(env);
   for (std::int64_t year : {-5, -1, 0, 1582, 1583, 32767}) {
-    EXPECT_EQ(DateYear(DateText({year, 1, 2})), year);
+    EXPECT_EQ(DateYear(DateText({year, 1, 2}), writer), year);
   }
 }
 
 TEST(DateToday, AClockWithoutADateIsOverflow) {
   FakeEnv env;
   env.today = std::nullopt;
-  try {
-    DateToday(env);
-    ADD_FAILURE() << "a date without a clock";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.number(), kOverflow);
-  }
+  LineWriter writer(env);
+  EXPECT_EQ(testing::RaisedError(env, [&] { DateToday(writer); }), kOverflow);
 }
 
 }  // namespace

@@ -30,10 +30,10 @@ void KeyPrompt(Env& env) {
 }  // namespace
 
 FatalReportText FatalReport(const RunError& error) {
-  const FailureLocation at = error.location();
+  const FailureLocation at = error.location;
   FatalReportText report;
   for (std::string_view piece :
-       {std::string_view("\r\n"), ErrorMessage(error.number()),
+       {std::string_view("\r\n"), ErrorMessage(error.number),
         std::string_view(" in "), std::string_view("module "),
         std::string_view("QVD4REN "), std::string_view(" at address ")}) {
     Append(report, piece);
@@ -45,28 +45,26 @@ FatalReportText FatalReport(const RunError& error) {
   return report;
 }
 
-void FatalError(LineWriter& writer, const RunError& error, bool interactive) {
+void FatalError(LineWriter& writer, const RunError& error) {
   Env& env = writer.env();
   writer.AbandonLine();
-  RunError current = error;
-  for (;;) {
-    // A character at a time, as the report must get out even when
-    // nothing else does.
-    const FatalReportText report = FatalReport(current);
-    for (char c : report.text()) {
-      env.ConsoleWrite(std::string_view(&c, 1));
-    }
-    try {
-      writer.CloseAllChannels();
-      break;
-    } catch (const RunError& next) {
-      current = next;  // the failed file is released: the next round ends
-    }
+  // A character at a time, as the report must get out even when nothing
+  // else does.
+  const FatalReportText report = FatalReport(error);
+  for (char c : report.text()) {
+    env.ConsoleWrite(std::string_view(&c, 1));
   }
-  if (interactive) {
+  // Comes back only when every file closed well: a failing one has been
+  // reported by now, and that report ended the run.
+  writer.CloseAllChannels();
+  if (writer.interactive()) {
     KeyPrompt(env);
   }
   env.Exit(1);
+}
+
+void Raise(LineWriter& writer, int number, const Where& where) {
+  FatalError(writer, {number, LocationOf(where)});
 }
 
 }  // namespace qvd4ren

@@ -7,15 +7,19 @@
 
 #include "output/line_writer.h"
 #include "output/run_error.h"
+#include "output/where.h"
 
 namespace qvd4ren {
 
 // Ends a failed run: the line in progress dropped, the report on the
 // console, every file written out and closed, then, on an interactive
-// console, the key prompt; exit status 1. A failure while the files are
-// closed is reported in turn and the closing starts again.
-[[noreturn]] void FatalError(LineWriter& writer, const RunError& error,
-                             bool interactive);
+// console, the key prompt; exit status 1. A file that fails while being
+// closed is released first and reported in turn, by a FatalError of its
+// own, which then ends the run.
+[[noreturn]] void FatalError(LineWriter& writer, const RunError& error);
+
+// The failure of an operation called at `where`: FatalError of `number`.
+[[noreturn]] void Raise(LineWriter& writer, int number, const Where& where);
 
 // The report of a run error: CR LF, the message, where it happened, CR LF.
 // Made in place, since it must get out when no memory is left.

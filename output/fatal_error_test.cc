@@ -19,12 +19,12 @@ int RunStatus(FakeEnv& env, RunBody body) {
 }
 
 TEST(FatalReport, NamesTheErrorTheModuleAndTheLocation) {
-  EXPECT_EQ(FatalReport(RunError(kDiskFull, {0x1234, 0x00AB})).text(),
+  EXPECT_EQ(FatalReport(RunError{kDiskFull, {0x1234, 0x00AB}}).text(),
             "\r\nDisk full in module QVD4REN  at address 1234:00AB\r\n");
-  EXPECT_EQ(FatalReport(RunError(kPathFileAccessError, {0xFFFF, 0})).text(),
+  EXPECT_EQ(FatalReport(RunError{kPathFileAccessError, {0xFFFF, 0}}).text(),
             "\r\nPath/File access error in module QVD4REN  at address "
             "FFFF:0000\r\n");
-  EXPECT_EQ(FatalReport(RunError(99, {0xBEEF, 0x0C0D})).text(),
+  EXPECT_EQ(FatalReport(RunError{99, {0xBEEF, 0x0C0D}}).text(),
             "\r\nUnprintable error in module QVD4REN  at address "
             "BEEF:0C0D\r\n");
 }
@@ -46,7 +46,7 @@ TEST(FatalError, ReportsThenClosesKeepingTheCutLine) {
     out.OpenOutput("welcome.ans", 1);
     out.SelectChannel(1);
     out.WriteText("half a li");
-    Raise(kDeviceIoError, Where::current());
+    Raise(out, kDeviceIoError, Where::current());
   });
   EXPECT_EQ(status, 1);
   EXPECT_EQ(env.files[kAns], "half a li");
@@ -58,9 +58,11 @@ TEST(FatalError, PromptsForAKeyOnlyOnAnInteractiveConsole) {
   for (bool interactive : {false, true}) {
     FakeEnv env;
     env.interactive = interactive;
-    EXPECT_EQ(
-        RunStatus(env, [](LineWriter&) { Raise(kOverflow, Where::current()); }),
-        1);
+    EXPECT_EQ(RunStatus(env,
+                        [](LineWriter& out) {
+                          Raise(out, kOverflow, Where::current());
+                        }),
+              1);
     const std::string prompt = "\r\nHit any key to return to system\r\n";
     EXPECT_EQ(env.console.ends_with(prompt), interactive);
     EXPECT_EQ(env.keystrokes_waited, interactive ? 1 : 0);
@@ -79,7 +81,7 @@ TEST(FatalError, AFailureWhileClosingGetsItsOwnReportAndOnePrompt) {
       out.WriteText("text");
       out.EndLine();
     }
-    Raise(kPathNotFound, Where::current());
+    Raise(out, kPathNotFound, Where::current());
   });
   EXPECT_EQ(status, 1);
   const std::string& console = env.console;
@@ -110,10 +112,19 @@ TEST(Run, ANormalEndClosesTheFilesWithStatusZero) {
   EXPECT_EQ(env.console, "");
 }
 
+// What operator new does when no memory is left: it calls the handler.
 TEST(Run, RunningOutOfMemoryIsOutOfStringSpace) {
   FakeEnv env;
-  EXPECT_EQ(RunStatus(env, [](LineWriter&) { throw std::bad_alloc(); }), 1);
+  const std::new_handler before = std::get_new_handler();
+  EXPECT_EQ(RunStatus(env,
+                      [](LineWriter&) {
+                        const std::new_handler handler = std::get_new_handler();
+                        ASSERT_NE(handler, nullptr);
+                        handler();
+                      }),
+            1);
   EXPECT_TRUE(env.console.starts_with("\r\nOut of string space in module"));
+  EXPECT_EQ(std::get_new_handler(), before);  // the run's, gone with it
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "output/line_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 #include <string>
 
+#include "output/fatal_error.h"
 #include "output/file_errors.h"
 #include "output/run_error.h"
 
@@ -49,7 +51,7 @@ bool LineWriter::IsOpen(int channel) const {
 
 void LineWriter::SelectChannel(int channel, Where where) {
   if (!IsOpen(channel)) {
-    Raise(kBadFileNameOrNumber, where);
+    Raise(*this, kBadFileNameOrNumber, where);
   }
   current_ = channel;
 }
@@ -59,10 +61,19 @@ void LineWriter::WriteText(std::string_view text, Where where) {
 }
 
 void LineWriter::WriteNumber(std::int32_t value, Where where) {
+  // Filled from the end: the trailing space, the digits, the sign position.
+  std::array<char, 12> form{};
+  std::size_t start = form.size();
+  form[--start] = ' ';
   // The magnitude in unsigned arithmetic, so that the smallest value has one.
   const auto bits = static_cast<std::uint32_t>(value);
-  const std::uint32_t magnitude = value < 0 ? 0U - bits : bits;
-  Put((value < 0 ? "-" : " ") + std::to_string(magnitude) + " ", where);
+  std::uint32_t magnitude = value < 0 ? 0U - bits : bits;
+  do {
+    form[--start] = static_cast<char>('0' + magnitude % 10U);
+    magnitude /= 10U;
+  } while (magnitude != 0U);
+  form[--start] = value < 0 ? '-' : ' ';
+  Put(std::string_view(form.data() + start, form.size() - start), where);
 }
 
 void LineWriter::EndLine(Where where) {
@@ -104,7 +115,7 @@ void LineWriter::WriteOut(int channel, const Where& where) {
   if (fault == FileFault::kMediumFull) {
     Release(channel);
   }
-  Raise(FileErrorNumber(FileOperation::kWriteOut, fault), where);
+  Raise(*this, FileErrorNumber(FileOperation::kWriteOut, fault), where);
 }
 
 void LineWriter::Release(int channel) {
@@ -115,46 +126,51 @@ void LineWriter::Release(int channel) {
 
 void LineWriter::OpenOutput(std::string_view name, int channel, Where where) {
   if (!IsFileChannel(channel)) {
-    Raise(kBadFileNameOrNumber, where);
+    Raise(*this, kBadFileNameOrNumber, where);
   }
   if (IsOpen(channel)) {
-    Raise(kFileAlreadyOpen, where);
+    Raise(*this, kFileAlreadyOpen, where);
   }
   const std::string upper = UpperCased(name);
   PathResult full = env_.FullPath(upper);
   if (full.fault != FileFault::kNone) {
-    Raise(FileErrorNumber(FileOperation::kOpen, full.fault), where);
+    Raise(*this, FileErrorNumber(FileOperation::kOpen, full.fault), where);
   }
   for (const auto& file : OpenedFiles()) {
     if (file != nullptr && file->full_path() == full.path) {
-      Raise(kFileAlreadyOpen, where);
+      Raise(*this, kFileAlreadyOpen, where);
     }
   }
   OpenResult opened = env_.OpenExisting(upper);
   if (opened.fault == FileFault::kNotFound) {
     opened = env_.Create(upper);
     if (opened.fault != FileFault::kNone) {
-      Raise(FileErrorNumber(FileOperation::kCreate, opened.fault), where);
+      Raise(*this, FileErrorNumber(FileOperation::kCreate, opened.fault),
+            where);
     }
   } else if (opened.fault != FileFault::kNone) {
-    Raise(FileErrorNumber(FileOperation::kOpen, opened.fault), where);
+    Raise(*this, FileErrorNumber(FileOperation::kOpen, opened.fault), where);
   }
   // The same file under another name, through a link: writing it twice
   // would mix both screens in one file.
   for (const auto& file : OpenedFiles()) {
     if (file != nullptr && file->id() == opened.id) {
       env_.Close(opened.handle);
-      Raise(kFileAlreadyOpen, where);
+      Raise(*this, kFileAlreadyOpen, where);
     }
   }
-  try {
-    files_[Slot(channel)] = std::make_unique<OutputFile>(
-        opened.handle, opened.id, std::move(full.path));
-    highest_opened_ = std::max(highest_opened_, channel);
-  } catch (const std::bad_alloc&) {
+  // Asked for without the run's handler for lack of memory, so that no
+  // room for a record is error 7 rather than the run's error 14.
+  const std::new_handler run_handler = std::set_new_handler(nullptr);
+  auto* file = new (std::nothrow)
+      OutputFile(opened.handle, opened.id, std::move(full.path));
+  std::set_new_handler(run_handler);
+  if (file == nullptr) {
     env_.Close(opened.handle);
-    Raise(kOutOfMemory, where);
+    Raise(*this, kOutOfMemory, where);
   }
+  files_[Slot(channel)].reset(file);
+  highest_opened_ = std::max(highest_opened_, channel);
 }
 
 void LineWriter::CloseChannel(int channel, Where where) {
@@ -166,10 +182,10 @@ void LineWriter::CloseChannel(int channel, Where where) {
   files_[Slot(channel)].reset();
   const FileFault closed = env_.Close(handle);
   if (written != FileFault::kNone) {
-    Raise(FileErrorNumber(FileOperation::kWriteOut, written), where);
+    Raise(*this, FileErrorNumber(FileOperation::kWriteOut, written), where);
   }
   if (closed != FileFault::kNone) {
-    Raise(FileErrorNumber(FileOperation::kClose, closed), where);
+    Raise(*this, FileErrorNumber(FileOperation::kClose, closed), where);
   }
 }
 

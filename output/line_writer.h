@@ -7,29 +7,33 @@
 #include <memory>
 #include <span>
 #include <string_view>
-#include "output/where.h"
 
 #include "host/env.h"
 #include "output/output_file.h"
+#include "output/where.h"
 
 namespace qvd4ren {
 
 // Writes lines of items to the console (channel 0) and to output files
-// (channels 1 to 255). Every failure raises a RunError located at the
-// caller's call site; nothing is returned.
+// (channels 1 to 255). Every failure ends the run through FatalError, with
+// the caller's call site as its location; nothing is returned.
 class LineWriter {
  public:
   static constexpr int kConsole = 0;
   static constexpr int kLastChannel = 255;
   static constexpr std::size_t kConsoleWidth = 80;
 
-  explicit LineWriter(Env& env) : env_(env) {}
+  // `interactive`: standard input and output are both terminals, as found
+  // at start; a failed run then waits for a key.
+  explicit LineWriter(Env& env, bool interactive = false)
+      : env_(env), interactive_(interactive) {}
   // Closes whatever is still open without writing it out.
   ~LineWriter();
   LineWriter(const LineWriter&) = delete;
   LineWriter& operator=(const LineWriter&) = delete;
 
   Env& env() { return env_; }
+  bool interactive() const { return interactive_; }
 
   // The items and the line end that follow go to `channel`'s file.
   // 52 unless the channel has an open file.
@@ -65,6 +69,7 @@ class LineWriter {
   void Release(int channel);
 
   Env& env_;
+  bool interactive_;
   int current_ = kConsole;
   std::size_t console_column_ = 0;
   std::array<std::unique_ptr<OutputFile>, kLastChannel + 1> files_;

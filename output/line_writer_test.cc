@@ -8,6 +8,7 @@
 
 #include "host/fake/fake_env.h"
 #include "output/run_error.h"
+#include "tests/raised_error.h"
 
 namespace qvd4ren {
 namespace {
@@ -109,16 +110,14 @@ TEST_F(LineWriterTest, EveryLineEndReturnsToTheConsole) {
 }
 
 TEST_F(LineWriterTest, SelectingAChannelWithoutAFileIsErrorFiftyTwo) {
-  writer_.OpenOutput("a", 1);
-  writer_.CloseChannel(1);
   for (int channel : {0, 1, 2, 255, 256, -1}) {
-    try {
-      writer_.SelectChannel(channel);
-      ADD_FAILURE() << channel << " selected";
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.number(), kBadFileNameOrNumber);
-      EXPECT_STREQ(error.what(), "Bad file name or number");
-    }
+    FakeEnv env;
+    LineWriter writer(env);
+    writer.OpenOutput("a", 1);
+    writer.CloseChannel(1);
+    EXPECT_EQ(testing::RaisedError(env, [&] { writer.SelectChannel(channel); }),
+              kBadFileNameOrNumber)
+        << channel;
   }
 }
 

@@ -18,6 +18,7 @@
 #include "output/run_error.h"
 #include "output/startup_checks.h"
 #include "tests/expected_text.h"
+#include "tests/raised_error.h"
 #include "welcome/welcome_run.h"
 
 #ifdef __SANITIZE_ADDRESS__
@@ -39,16 +40,31 @@ std::optional<std::size_t> g_fail_index;
 
 }  // namespace
 
+// As the library's own, out of memory calls the handler, if there is one,
+// and tries again; with none, it throws.
 void* operator new(std::size_t size) {
   const std::size_t index = g_allocations++;
-  if ((g_fail_from != 0 && size >= g_fail_from && size <= g_fail_to) ||
-      g_fail_index == index) {
-    throw std::bad_alloc();
+  bool fail = (g_fail_from != 0 && size >= g_fail_from && size <= g_fail_to) ||
+              g_fail_index == index;
+  for (;;) {
+    if (!fail) {
+      if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+    }
+    const std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) throw std::bad_alloc();
+    handler();
+    fail = false;  // a handler that comes back has made room
   }
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-    return memory;
+}
+
+// Built on the one above, as the library's own is; replaced as well, since
+// AddressSanitizer brings one of its own.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return ::operator new(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
   }
-  throw std::bad_alloc();
 }
 
 // g++ takes the replacement pair for a mismatch of malloc and delete.
@@ -57,6 +73,9 @@ void* operator new(std::size_t size) {
 #endif
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept {
+  std::free(memory);
+}
 
 namespace qvd4ren {
 namespace {
@@ -73,12 +92,9 @@ TEST_F(OutOfMemoryTest, NoRoomForAFileRecordIsErrorSeven) {
   FakeEnv env;
   LineWriter writer(env);
   g_fail_from = g_fail_to = sizeof(OutputFile);
-  try {
-    writer.OpenOutput("welcome.ans", 1);
-    ADD_FAILURE() << "opened";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.number(), kOutOfMemory);
-  }
+  EXPECT_EQ(
+      testing::RaisedError(env, [&] { writer.OpenOutput("welcome.ans", 1); }),
+      kOutOfMemory);
   g_fail_from = g_fail_to = 0;
   EXPECT_FALSE(writer.IsOpen(1));
   EXPECT_EQ(env.open_handles(), 0U);
@@ -108,11 +124,11 @@ TEST_F(OutOfMemoryTest, AFailureIsReportedWithNoMemoryLeftAtAll) {
   FakeEnv env;
   env.interactive = true;
   env.console.reserve(256);
-  LineWriter writer(env);
+  LineWriter writer(env, true);
   g_fail_from = 1;
   g_fail_to = std::numeric_limits<std::size_t>::max();
   const int status = ExitStatusOf([&] {
-    FatalError(writer, RunError(kOutOfStringSpace, {0x1234, 0x0042}), true);
+    FatalError(writer, RunError{kOutOfStringSpace, {0x1234, 0x0042}});
   });
   g_fail_from = g_fail_to = 0;
   EXPECT_EQ(status, 1);

@@ -12,6 +12,7 @@
 #include "host/fake/fake_env.h"
 #include "output/line_writer.h"
 #include "output/run_error.h"
+#include "tests/raised_error.h"
 
 namespace qvd4ren {
 namespace {
@@ -31,13 +32,17 @@ std::vector<std::size_t> PieceSizes(const FakeEnv& env) {
   return sizes;
 }
 
-int ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunError& error) {
-    return error.number();
+using testing::RaisedError;
+
+// Reports on the console so far.
+std::size_t Reports(const FakeEnv& env) {
+  std::size_t count = 0;
+  for (std::size_t at = env.console.find(" in module QVD4REN  at address ");
+       at != std::string::npos;
+       at = env.console.find(" in module QVD4REN  at address ", at + 1)) {
+    ++count;
   }
-  return 0;
+  return count;
 }
 
 TEST(OutputFiles, NamesAreUpperCasedLettersOnly) {
@@ -51,20 +56,32 @@ TEST(OutputFiles, NamesAreUpperCasedLettersOnly) {
 }
 
 TEST(OutputFiles, TheSameFileCannotBeOpenTwice) {
+  struct Case {
+    const char* name;
+    int channel;
+    int error;
+  };
+  // With WELCOME.ANS open on channel 1.
+  for (const Case& c : {Case{"WELCOME.ANS", 2, kFileAlreadyOpen},
+                        Case{"welcome.msg", 1, kFileAlreadyOpen},
+                        Case{"a", 0, kBadFileNameOrNumber},
+                        Case{"a", 256, kBadFileNameOrNumber}}) {
+    FakeEnv env;
+    LineWriter writer(env);
+    writer.OpenOutput("welcome.ans", 1);
+    EXPECT_EQ(RaisedError(env, [&] { writer.OpenOutput(c.name, c.channel); }),
+              c.error)
+        << c.name << " on " << c.channel;
+    EXPECT_FALSE(writer.IsOpen(2));
+    EXPECT_EQ(env.open_handles(), 0U);
+  }
   FakeEnv env;
   LineWriter writer(env);
   writer.OpenOutput("welcome.ans", 1);
-  EXPECT_EQ(ErrorOf([&] { writer.OpenOutput("WELCOME.ANS", 2); }),
-            kFileAlreadyOpen);
-  EXPECT_EQ(ErrorOf([&] { writer.OpenOutput("welcome.msg", 1); }),
-            kFileAlreadyOpen);
-  EXPECT_FALSE(writer.IsOpen(2));
-  EXPECT_EQ(ErrorOf([&] { writer.OpenOutput("a", 0); }), kBadFileNameOrNumber);
-  EXPECT_EQ(ErrorOf([&] { writer.OpenOutput("a", 256); }),
-            kBadFileNameOrNumber);
   writer.OpenOutput("a", 255);
   writer.CloseChannel(1);
   writer.OpenOutput("WELCOME.ANS", 2);  // free again once closed
+  EXPECT_TRUE(writer.IsOpen(2));
   EXPECT_EQ(std::string(ErrorMessage(kFileAlreadyOpen)), "File already open");
 }
 
@@ -137,13 +154,13 @@ TEST(OutputFiles, EndRunWritesOutAndClosesEverything) {
 }
 
 // One row of the failure table: a fault injected into one operation, the
-// error it must raise and what it must leave behind.
+// error it must end the run with and what the file holds once the failed
+// run has closed everything.
 struct FailureCase {
   const char* name;
   std::function<void(FakeEnv&)> inject;
   std::function<void(LineWriter&)> act;
   int error;
-  bool still_open;
   std::string content;  // of WELCOME.ANS afterwards
 };
 
@@ -173,79 +190,80 @@ std::function<void(FakeEnv&)> OnCreate(FileFault fault) {
 std::vector<FailureCase> Failures() {
   const std::string k600(600, 'x');
   return {
-      {"read-only file", OnOpen(FileFault::kAccessDenied), OpenAns, 75, false,
-       "old"},
-      {"locked file", OnOpen(FileFault::kSharingViolation), OpenAns, 70, false,
-       "old"},
-      {"no handle", OnOpen(FileFault::kNoHandles), OpenAns, 67, false, "old"},
-      {"other open failure", OnOpen(FileFault::kOther), OpenAns, 67, false,
-       "old"},
+      {"read-only file", OnOpen(FileFault::kAccessDenied), OpenAns, 75, "old"},
+      {"locked file", OnOpen(FileFault::kSharingViolation), OpenAns, 70, "old"},
+      {"no handle", OnOpen(FileFault::kNoHandles), OpenAns, 67, "old"},
+      {"other open failure", OnOpen(FileFault::kOther), OpenAns, 67, "old"},
       {"open: no directory", OnOpen(FileFault::kPathNotFound), OpenAns, 76,
-       false, "old"},
+       "old"},
       {"open: write-protected", OnOpen(FileFault::kWriteProtected), OpenAns, 70,
-       false, "old"},
-      {"open: not ready", OnOpen(FileFault::kNotReady), OpenAns, 71, false,
        "old"},
-      {"open: bad medium", OnOpen(FileFault::kBadMedium), OpenAns, 72, false,
-       "old"},
-      {"open: write fault", OnOpen(FileFault::kWriteFault), OpenAns, 25, false,
-       "old"},
-      {"open: no device", OnOpen(FileFault::kNoDevice), OpenAns, 68, false,
-       "old"},
+      {"open: not ready", OnOpen(FileFault::kNotReady), OpenAns, 71, "old"},
+      {"open: bad medium", OnOpen(FileFault::kBadMedium), OpenAns, 72, "old"},
+      {"open: write fault", OnOpen(FileFault::kWriteFault), OpenAns, 25, "old"},
+      {"open: no device", OnOpen(FileFault::kNoDevice), OpenAns, 68, "old"},
       {"open: device error", OnOpen(FileFault::kDeviceError), OpenAns, 57,
-       false, "old"},
+       "old"},
       {"create: directory full", OnCreate(FileFault::kNoDirectoryEntry),
-       OpenAns, 67, false, ""},
+       OpenAns, 67, ""},
       {"create: access denied", OnCreate(FileFault::kAccessDenied), OpenAns, 75,
-       false, ""},
-      {"create: no directory", OnCreate(FileFault::kPathNotFound), OpenAns, 76,
-       false, ""},
-      {"create: no handle", OnCreate(FileFault::kNoHandles), OpenAns, 67, false,
        ""},
+      {"create: no directory", OnCreate(FileFault::kPathNotFound), OpenAns, 76,
+       ""},
+      {"create: no handle", OnCreate(FileFault::kNoHandles), OpenAns, 67, ""},
       {"current directory unreadable",
        [](FakeEnv& env) { env.path_fault = FileFault::kNoDevice; }, OpenAns, 68,
-       false, ""},
+       ""},
+      // The file stays open, its buffer empty: the failed run's closing has
+      // nothing left to write.
       {"write fails while adding",
        [](FakeEnv& env) { env.write_fault[kAns] = FileFault::kDeviceError; },
        [](LineWriter& writer) {
          OpenAns(writer);
          Fill(writer, 1, 600);
        },
-       57, true, ""},
+       57, ""},
       {"medium full while adding", [](FakeEnv& env) { env.room = 100; },
-       WriteThenClose(600), 61, false, std::string(100, 'x')},
+       WriteThenClose(600), 61, std::string(100, 'x')},
       {"write refused at close",
        [](FakeEnv& env) { env.write_fault[kAns] = FileFault::kAccessDenied; },
-       WriteThenClose(10), 75, false, ""},
+       WriteThenClose(10), 75, ""},
       {"medium full at close", [](FakeEnv& env) { env.room = 520; },
-       WriteThenClose(600), 61, false, std::string(520, 'x')},
+       WriteThenClose(600), 61, std::string(520, 'x')},
+      {"medium full at close, and the close fails",
+       [](FakeEnv& env) {
+         env.room = 520;
+         env.close_fault[kAns] = FileFault::kDeviceError;
+       },
+       WriteThenClose(600), 61, std::string(520, 'x')},
       {"truncation fails",
        [](FakeEnv& env) {
          env.files[kAns] = "old";
          env.truncate_fault[kAns] = FileFault::kOther;
        },
-       WriteThenClose(0), 75, false, "old"},
+       WriteThenClose(0), 75, "old"},
       {"close fails",
        [](FakeEnv& env) { env.close_fault[kAns] = FileFault::kDeviceError; },
-       WriteThenClose(600), 57, false, k600},
+       WriteThenClose(600), 57, k600},
       {"close: lock violation",
        [](FakeEnv& env) {
          env.close_fault[kAns] = FileFault::kSharingViolation;
        },
-       WriteThenClose(600), 70, false, k600},
+       WriteThenClose(600), 70, k600},
   };
 }
 
 class FailureTableTest : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(FailureTableTest, RaisesItsErrorAndLeavesTheFileAsItShould) {
+TEST_P(FailureTableTest, EndsTheRunWithItsErrorAndLeavesTheFileAsItShould) {
   const FailureCase& c = GetParam();
   FakeEnv env;
   c.inject(env);
   LineWriter writer(env);
-  EXPECT_EQ(ErrorOf([&] { c.act(writer); }), c.error);
-  EXPECT_EQ(writer.IsOpen(1), c.still_open);
-  EXPECT_EQ(env.open_handles(), c.still_open ? 1U : 0U);
+  EXPECT_EQ(RaisedError(env, [&] { c.act(writer); }), c.error);
+  EXPECT_EQ(Reports(env), 1U);
+  EXPECT_FALSE(writer.IsOpen(1));
+  EXPECT_EQ(env.open_handles(), 0U);
   EXPECT_EQ(env.files[kAns], c.content);
 }
 
@@ -264,12 +282,17 @@ TEST(OutputFiles, AFailedWriteOutIsNotWrittenAgain) {
   env.write_fault[kAns] = FileFault::kDeviceError;
   LineWriter writer(env);
   OpenAns(writer);
-  EXPECT_EQ(ErrorOf([&] { Fill(writer, 1, 600); }), kDeviceIoError);
-  writer.SelectChannel(1);
-  writer.WriteText("tail");
-  writer.CloseChannel(1);
-  // The 512 bytes of the failed write-out are gone, not written again.
-  EXPECT_EQ(env.files[kAns], "tail");
+  EXPECT_EQ(RaisedError(env,
+                        [&] {
+                          writer.SelectChannel(1);
+                          writer.WriteText(std::string(512, 'a'));
+                          writer.WriteText("tail");
+                        }),
+            kDeviceIoError);
+  // The 512 bytes of the failed write-out are gone, not written again by
+  // the closing of the failed run; the run ended before the next item.
+  EXPECT_EQ(env.files[kAns], "");
+  EXPECT_EQ(env.writes.size(), 0U);
 }
 
 // A host that takes the first 100 bytes of a write and then fails, as a
@@ -296,10 +319,11 @@ TEST(OutputFiles, AShortWriteIsAFullMediumWhateverFollowsIt) {
       ShortThenFailing env(then);
       LineWriter writer(env);
       OpenAns(writer);
-      EXPECT_EQ(ErrorOf([&] {
-                  Fill(writer, 1, bytes);
-                  writer.CloseChannel(1);
-                }),
+      EXPECT_EQ(RaisedError(env,
+                            [&] {
+                              Fill(writer, 1, bytes);
+                              writer.CloseChannel(1);
+                            }),
                 kDiskFull)
           << static_cast<int>(then) << " after " << bytes;
       EXPECT_FALSE(writer.IsOpen(1));
@@ -316,16 +340,19 @@ TEST(OutputFiles, OneFileUnderTwoNamesIsOpenedOnce) {
     env.links[kMsg] = kAns;
     LineWriter writer(env);
     writer.OpenOutput("welcome.ans", 1);
-    EXPECT_EQ(ErrorOf([&] { writer.OpenOutput("welcome.msg", 2); }),
+    EXPECT_EQ(RaisedError(env, [&] { writer.OpenOutput("welcome.msg", 2); }),
               kFileAlreadyOpen)
         << existed;
     EXPECT_FALSE(writer.IsOpen(2));
-    EXPECT_TRUE(writer.IsOpen(1));
-    EXPECT_EQ(env.open_handles(), 1U);  // the second handle is closed again
-    writer.CloseChannel(1);
-    writer.OpenOutput("welcome.msg", 2);  // free again once closed
-    EXPECT_TRUE(writer.IsOpen(2));
+    EXPECT_EQ(env.open_handles(), 0U);  // the second handle too
   }
+  FakeEnv env;
+  env.links[kMsg] = kAns;
+  LineWriter writer(env);
+  writer.OpenOutput("welcome.ans", 1);
+  writer.CloseChannel(1);
+  writer.OpenOutput("welcome.msg", 2);  // free again once closed
+  EXPECT_TRUE(writer.IsOpen(2));
 }
 
 TEST(OutputFiles, ALinkToAnotherFileIsNoDuplicate) {

@@ -10,28 +10,44 @@ namespace qvd4ren {
 
 namespace {
 
-// Runs `body` to the normal end, which does not come back, or else gives the
-// failure that stopped it.
-RunError FailureOf(LineWriter& writer, RunBody body) {
-  try {
-    body(writer);
-    writer.EndRun();
-  } catch (const RunError& error) {
-    return error;
-  } catch (const std::bad_alloc&) {
-    // Made, not thrown: with no memory left there may be none for another
-    // exception.
-    return {kOutOfStringSpace, LocationOf(Where::current())};
-  }
+// The run that a lack of memory ends. Process-wide, since the handler for
+// it takes no argument.
+LineWriter* g_running = nullptr;
+
+void OutOfStringSpace() {
+  Raise(*g_running, kOutOfStringSpace, Where::current());
 }
+
+// Makes `writer` the run that a lack of memory ends, for as long as this
+// lives. The run ends the process before it goes, but a test double may
+// end it by unwinding.
+class RunningWriter {
+ public:
+  explicit RunningWriter(LineWriter& writer)
+      : outer_(g_running), outer_handler_(std::set_new_handler(nullptr)) {
+    g_running = &writer;
+    std::set_new_handler(OutOfStringSpace);
+  }
+  ~RunningWriter() {
+    std::set_new_handler(outer_handler_);
+    g_running = outer_;
+  }
+  RunningWriter(const RunningWriter&) = delete;
+  RunningWriter& operator=(const RunningWriter&) = delete;
+
+ private:
+  LineWriter* outer_;
+  std::new_handler outer_handler_;
+};
 
 }  // namespace
 
 void Run(Env& env, RunBody body) {
   const StartupState state = StartupChecks(env);
-  LineWriter writer(env);
-  // Reported outside the handler, so that no exception is alive at the end.
-  FatalError(writer, FailureOf(writer, body), state.interactive);
+  LineWriter writer(env, state.interactive);
+  const RunningWriter running(writer);
+  body(writer);
+  writer.EndRun();
 }
 
 }  // namespace qvd4ren

@@ -54,12 +54,4 @@ FailureLocation LocationOf(const Where& where) {
           static_cast<std::uint16_t>(where.line())};
 }
 
-const char* RunError::what() const noexcept {
-  return ErrorMessage(number_).data();  // every message is a literal
-}
-
-void Raise(int number, const Where& where) {
-  throw RunError(number, LocationOf(where));
-}
-
 }  // namespace qvd4ren

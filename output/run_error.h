@@ -2,8 +2,8 @@
 #define QVD4REN_OUTPUT_RUN_ERROR_H_
 
 #include <cstdint>
-#include <exception>
 #include <string_view>
+
 #include "output/where.h"
 
 namespace qvd4ren {
@@ -38,25 +38,12 @@ struct FailureLocation {
 
 FailureLocation LocationOf(const Where& where);
 
-// A failed operation. Nothing catches it but the end of the run, which
-// reports it and closes the files. Holds no text of its own, so that making
-// and copying one needs no memory.
-class RunError : public std::exception {
- public:
-  RunError(int number, FailureLocation location)
-      : number_(number), location_(location) {}
-
-  // The message.
-  const char* what() const noexcept override;
-  int number() const { return number_; }
-  FailureLocation location() const { return location_; }
-
- private:
-  int number_;
-  FailureLocation location_;
+// A failed operation: what FatalError reports. Holds no text of its own,
+// so that making and copying one needs no memory.
+struct RunError {
+  int number;
+  FailureLocation location;
 };
-
-[[noreturn]] void Raise(int number, const Where& where);
 
 }  // namespace qvd4ren
 

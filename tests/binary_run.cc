@@ -1,15 +1,18 @@
 #include "tests/binary_run.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <semaphore.h>
 #include <sys/mman.h>
+#include <sys/pidfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +20,7 @@
 #include <regex>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace qvd4ren::testing {
 
@@ -155,12 +159,22 @@ const std::string& ClockLibrary() {
     // becomes: qemu asks its own C library for the guest's time.
     const std::string& process =
         tool.runner.empty() ? tool.program : tool.runner.front();
-    return Is32Bit(process)
-               ? std::string(QVD4REN_CLOCK_SHIM_DIR) +
-                     "/$LIB/libqvd4ren_clock.so"  // for ld.so to expand
-               : FaketimeLibrary();
+    // For ld.so to expand: the host's both kinds of process have one.
+    return Is32Bit(process) ? std::string(QVD4REN_HOST_PRELOADS) +
+                                  "/$LIB/libqvd4ren_clock.so"
+                            : FaketimeLibrary();
   }();
   return library;
+}
+
+std::string ClosedOutputPreload() {
+  if (UnderQemu()) {
+    return (fs::path(TheTool().program).parent_path() /
+            "libqvd4ren_closed_output_preload.so")
+        .string();
+  }
+  return std::string(QVD4REN_HOST_PRELOADS) +
+         "/$LIB/libqvd4ren_closed_output_preload.so";
 }
 
 std::string FaultPreload() {
@@ -186,9 +200,15 @@ std::vector<std::string> ToolCommand(const RunOptions& options) {
     const std::vector<std::string> wine = WineEnvironment(unprivileged);
     command.insert(command.end(), wine.begin(), wine.end());
   }
-  // Under qemu the clock library goes into qemu, the tool's own into the
-  // guest; otherwise both into the tool's process.
-  std::string preload = UnderQemu() ? "" : options.preload;
+  // The libraries of the tool's own build go into its process: under qemu
+  // the guest, which qemu gives them to, while the clock library goes into
+  // qemu, which reads the clock for the guest.
+  std::string own = options.preload;
+  if (options.output == Output::kClosed) {
+    // Before faketime's library, so that it starts after it.
+    own = ClosedOutputPreload() + (own.empty() ? "" : ":" + own);
+  }
+  std::string preload = UnderQemu() ? "" : own;
   std::vector<std::string> variables;
   if (!options.date.empty()) {
     // A frozen clock: the dates at the edge of a day must not run over. The
@@ -228,17 +248,13 @@ std::vector<std::string> ToolCommand(const RunOptions& options) {
     command.insert(command.end(),
                    {"sh", "-c", R"(rmdir "$PWD" && exec "$0" "$@")"});
   }
-  if (options.output == Output::kClosed) {
-    // Closed by a shell that then becomes the tool.
-    command.insert(command.end(), {"sh", "-c", R"(exec "$0" "$@" >&-)"});
-  }
   command.insert(command.end(), TheTool().runner.begin(),
                  TheTool().runner.end());
   if (UnderQemu()) {
-    if (options.preload.empty()) {
+    if (own.empty()) {
       command.insert(command.end(), {"-U", "LD_PRELOAD"});
     } else {
-      command.insert(command.end(), {"-E", "LD_PRELOAD=" + options.preload});
+      command.insert(command.end(), {"-E", "LD_PRELOAD=" + own});
     }
   }
   command.push_back(SharedToolCopy());
@@ -257,13 +273,27 @@ namespace {
   _exit(127);
 }
 
-// Reads both pipes to their ends, whichever the child fills first; -1 for
-// no pipe.
-void ReadBoth(int out, std::string& output, int err, std::string& errors) {
+using Clock = std::chrono::steady_clock;
+
+// For poll: the milliseconds left until `deadline`, 0 once it has passed.
+int MillisecondsUntil(Clock::time_point deadline) {
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  return static_cast<int>(
+      std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+// Reads both pipes to their ends, whichever the child fills first, and
+// closes them; -1 for no pipe. False when `deadline` came first.
+bool ReadBoth(int out, std::string& output, int err, std::string& errors,
+              Clock::time_point deadline) {
   pollfd fds[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
   std::string* into[2] = {&output, &errors};
   int open = (out >= 0 ? 1 : 0) + (err >= 0 ? 1 : 0);
-  while (open > 0 && poll(fds, 2, -1) > 0) {
+  while (open > 0) {
+    const int ready = poll(fds, 2, MillisecondsUntil(deadline));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       char buffer[4096];
@@ -277,6 +307,57 @@ void ReadBoth(int out, std::string& output, int err, std::string& errors) {
       }
     }
   }
+  for (const pollfd& left : fds) {
+    if (left.fd >= 0) close(left.fd);
+  }
+  return open == 0;
+}
+
+// True when `child` ends by `deadline`; it is not reaped.
+bool EndsBy(pid_t child, Clock::time_point deadline) {
+  const int process = pidfd_open(child, 0);
+  if (process < 0) {
+    // No descriptor for it: a look every millisecond.
+    siginfo_t ended{};
+    while ((waitid(P_PID, static_cast<id_t>(child), &ended,
+                   WEXITED | WNOHANG | WNOWAIT) == 0 ||
+            errno == EINTR) &&
+           ended.si_pid == 0 && Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return ended.si_pid == child;
+  }
+  pollfd ended{process, POLLIN, 0};
+  int ready = 0;
+  while ((ready = poll(&ended, 1, MillisecondsUntil(deadline))) < 0 &&
+         errno == EINTR) {
+  }
+  close(process);
+  return ready > 0;
+}
+
+// `child`, the leader of a process group of its own, killed with its group.
+void KillHung(pid_t child, const std::vector<std::string>& command) {
+  kill(-child, SIGKILL);
+  std::string words;
+  for (const std::string& word : command) words += " " + word;
+  ADD_FAILURE() << "still running after " << RunTimeLimit().count()
+                << " s, killed with its process group:" << words;
+}
+
+// In a new child process that leads a process group of its own, does
+// `child_part`, which does not return.
+template <typename ChildPart>
+pid_t ForkInGroup(ChildPart child_part) {
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    setpgid(0, 0);
+    child_part();
+  }
+  // Also here, so that the group is there before the child runs.
+  setpgid(child, child);
+  return child;
 }
 
 }  // namespace
@@ -307,17 +388,19 @@ int StatusOf(pid_t child, bool* signalled) {
   Exec(command);
 }
 
+std::chrono::seconds RunTimeLimit() {
+  return std::chrono::seconds(TheTool().runner.empty() ? 10 : 60);
+}
+
 int RunCommand(const std::vector<std::string>& command) {
-  const pid_t child = fork();
-  if (child == 0) Exec(command);
+  const auto deadline = Clock::now() + RunTimeLimit();
+  const pid_t child = ForkInGroup([&] { Exec(command); });
+  if (!EndsBy(child, deadline)) KillHung(child, command);
   return StatusOf(child);
 }
 
 RunResult RunTool(const TempDir& dir, const RunOptions& options) {
-  std::vector<std::string> command = ToolCommand(options);
-  if (!TheTool().runner.empty()) {
-    command.insert(command.begin(), {"timeout", "-k5", "60"});
-  }
+  const std::vector<std::string> command = ToolCommand(options);
   int pipe_fds[2];
   int error_fds[2] = {-1, -1};
   if (pipe(pipe_fds) != 0 || (options.capture_errors && pipe(error_fds) != 0)) {
@@ -327,18 +410,23 @@ RunResult RunTool(const TempDir& dir, const RunOptions& options) {
     close(pipe_fds[0]);
     pipe_fds[0] = -1;
   }
-  const pid_t child = fork();
-  if (child == 0) {
+  const auto deadline = Clock::now() + RunTimeLimit();
+  const pid_t child = ForkInGroup([&] {
     const int null = open("/dev/null", O_RDONLY);
     dup2(null, STDIN_FILENO);
     dup2(pipe_fds[1], STDOUT_FILENO);
     if (options.capture_errors) dup2(error_fds[1], STDERR_FILENO);
     ExecTool(dir, command, options.subdirectory);
-  }
+  });
   close(pipe_fds[1]);
   if (options.capture_errors) close(error_fds[1]);
   RunResult result{"", -1, ""};
-  ReadBoth(pipe_fds[0], result.output, error_fds[0], result.errors);
+  // Both ends, or a descendant that kept an output open.
+  if (!ReadBoth(pipe_fds[0], result.output, error_fds[0], result.errors,
+                deadline) ||
+      !EndsBy(child, deadline)) {
+    KillHung(child, command);
+  }
   result.status = StatusOf(child, &result.signalled);
   return result;
 }
@@ -372,7 +460,6 @@ std::string ScreenText(const std::string& output) {
 HeldFile::HeldFile(const TempDir& dir, const std::string& name, Hold hold) {
   static constexpr const char* kModes[] = {"read", "deny-write", "write"};
   std::vector<std::string> command = WineEnvironment(false);
-  command.insert(command.begin(), {"timeout", "-k5", "60"});
   command.insert(command.end(), {TheTool().runner.front(),
                                  WindowsBuild() + "/qvd4ren_hold_file.exe",
                                  kModes[static_cast<int>(hold)], name});
@@ -381,22 +468,19 @@ HeldFile::HeldFile(const TempDir& dir, const std::string& name, Hold hold) {
   if (pipe(input) != 0 || pipe(output) != 0) {
     throw std::runtime_error("pipe failed");
   }
-  child_ = fork();
-  if (child_ == 0) {
+  child_ = ForkInGroup([&] {
     dup2(input[0], STDIN_FILENO);
     dup2(output[1], STDOUT_FILENO);
     ExecTool(dir, command);
-  }
+  });
   close(input[0]);
   close(output[1]);
   input_ = input[1];
   std::string said;
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto deadline = Clock::now() + RunTimeLimit();
   pollfd ready{output[0], POLLIN, 0};
   while (said.find("held\n") == std::string::npos &&
-         std::chrono::steady_clock::now() < deadline) {
-    if (poll(&ready, 1, 100) <= 0) continue;
+         poll(&ready, 1, MillisecondsUntil(deadline)) > 0) {
     char buffer[64];
     const ssize_t n = read(output[0], buffer, sizeof buffer);
     if (n <= 0) break;
@@ -404,12 +488,18 @@ HeldFile::HeldFile(const TempDir& dir, const std::string& name, Hold hold) {
   }
   close(output[0]);
   if (said.find("held\n") == std::string::npos) {
+    close(input_);
+    kill(-child_, SIGKILL);
+    StatusOf(child_);
     throw std::runtime_error("the file could not be held: " + said);
   }
 }
 
 HeldFile::~HeldFile() {
   close(input_);
+  if (!EndsBy(child_, Clock::now() + RunTimeLimit())) {
+    kill(-child_, SIGKILL);
+  }
   StatusOf(child_);
 }
 

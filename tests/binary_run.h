@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,10 +32,18 @@ class TempDir {
 };
 
 enum class Output {
-  kCaptured,   // read into RunResult::output
-  kClosed,     // standard output closed
+  kCaptured,  // read into RunResult::output
+  // Closed in the tool's process before its main runs, once faketime's
+  // library has loaded; at the end, standard error tells where descriptor 1
+  // then leads (kDescriptorOneOnNull when all is well).
+  kClosed,
   kReaderGone  // a pipe whose reader has gone
 };
+
+// What a run with Output::kClosed tells on standard error at its end when
+// the tool put /dev/null at descriptor 1, so that no screen file got it.
+inline constexpr const char* kDescriptorOneOnNull =
+    "descriptor 1 at the end: /dev/null\n";
 
 struct RunOptions {
   // Local time, for faketime; empty for the real clock, without faketime.
@@ -100,6 +109,10 @@ const std::string& ClockLibrary();
 // the tool's build.
 std::string FaultPreload();
 
+// The library that starts the tool with standard output closed
+// (tests/closed_output_preload.cc), for the process it goes into.
+std::string ClosedOutputPreload();
+
 // faketime's library, preloaded without the wrapper, keeps its clock in
 // shared memory named after the process and removes it at a normal exit
 // only. Left behind, the names would make a later wrapper that gets the
@@ -109,6 +122,11 @@ void RemoveClockState(pid_t tool);
 // Reaps `child`, its clock state removed first: its exit status, or 128 + N
 // after signal N (then `signalled`, if given, is set).
 int StatusOf(pid_t child, bool* signalled = nullptr);
+
+// The runs below are each given this long, then killed with their process
+// group, and the test fails: a hung run must not hold up the suite. A run
+// takes milliseconds, under wine or qemu up to a few seconds.
+std::chrono::seconds RunTimeLimit();
 
 // The argument list that runs the tool with `options`, with faketime's
 // library preloaded.
@@ -120,10 +138,12 @@ std::vector<std::string> ToolCommand(const RunOptions& options);
                            const std::vector<std::string>& command,
                            const std::string& subdirectory = {});
 
-// Runs the tool in `dir`, standard input from /dev/null.
+// Runs the tool in `dir`, standard input from /dev/null, in a process
+// group of its own.
 RunResult RunTool(const TempDir& dir, const RunOptions& options = {});
 
-// Runs `command` with the test's own environment; its exit status.
+// Runs `command` with the test's own environment, in a process group of
+// its own; its exit status.
 int RunCommand(const std::vector<std::string>& command);
 
 // True when the tests run as root, so that permissions must be tested as

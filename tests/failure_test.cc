@@ -113,15 +113,21 @@ TEST(Failure, ALostConsoleChangesNeitherTheFilesNorTheStatus) {
   for (Output output : {Output::kClosed, Output::kReaderGone}) {
     TempDir dir;
     full_plain_file(dir);
-    EXPECT_EQ(RunTool(dir, {.output = output}).status, 1);
+    const RunResult run =
+        RunTool(dir, {.capture_errors = true, .output = output});
+    EXPECT_EQ(run.status, 1);
     EXPECT_EQ(dir.Read("WELCOME.ANS"), reference.Read("WELCOME.ANS"));
+    if (output == Output::kClosed && !UnderWine()) {
+      EXPECT_EQ(run.errors, kDescriptorOneOnNull);
+    }
   }
 }
 
 TEST(Failure, NoPromptWhenInputIsNotATerminal) {
   TempDir dir;
   fs::create_directory(dir / "WELCOME.ANS");
-  TerminalSession session(dir, Input::kNull);  // the output on the terminal
+  TerminalSession session(
+      dir, {.input = Input::kNull});  // the output on the terminal
   const int status = session.Finish();
   ExpectFailure(
       {UnderWine() ? ScreenText(session.output()) : session.output(), status},

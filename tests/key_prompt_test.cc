@@ -1,6 +1,7 @@
 // The key prompt of a failed run on a real terminal: which keys end it,
 // what it echoes, what it leaves unread, and the terminal's modes after a
 // key, a signal that ends the tool and a stop.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -40,7 +41,7 @@ std::string AfterPrompt(const TerminalSession& session) {
 
 void ExpectWaitingForKey(TerminalSession& session) {
   ASSERT_TRUE(session.WaitForOutput(kPrompt)) << session.output();
-  ASSERT_TRUE(session.WaitUntil(Moment::kReadingKey));
+  ASSERT_TRUE(session.WaitUntil(Moment::kWaitingForKey));
   EXPECT_FALSE(session.Echoes());
 }
 
@@ -53,7 +54,9 @@ void ExpectTerminalAsFound(const TerminalSession& session) {
 
 TEST(KeyPrompt, WaitsForOneKeyThatIsNotEchoed) {
   if (UnderWine()) GTEST_SKIP() << kNotUnderWine;
-  for (const char* key : {"x", "\x03", "\x1a"}) {  // Ctrl-C, Ctrl-Z: keys too
+  // Ctrl-C and Ctrl-Z raise no signal, Ctrl-S and Ctrl-Q control no flow:
+  // keys too.
+  for (const char* key : {"x", "\x03", "\x1a", "\x13", "\x11"}) {
     SCOPED_TRACE(::testing::PrintToString(key));
     FailingDir dir;
     TerminalSession session(dir);
@@ -127,6 +130,47 @@ TEST(KeyPrompt, AKeyThatSendsSeveralBytesIsTakenWhole) {
   }
 }
 
+// As over a slow line, the rest of a key may come a moment after its
+// first byte. A try where the test itself came too late to type it in time
+// tells nothing and is made again.
+TEST(KeyPrompt, AKeyWhoseBytesArriveApartIsTakenWhole) {
+  if (UnderWine()) GTEST_SKIP() << kNotUnderWine;
+  using Clock = std::chrono::steady_clock;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    FailingDir dir;
+    TerminalSession session(dir);
+    ASSERT_NO_FATAL_FAILURE(ExpectWaitingForKey(session));
+    session.Type("\x1b");
+    const auto typed = Clock::now();
+    // The first byte taken alone, unless the tool ended on it.
+    (void)session.WaitUntil(Moment::kWaitingForRestOfKey);
+    std::this_thread::sleep_until(typed + std::chrono::milliseconds(25));
+    session.Type("[A");
+    if (Clock::now() - typed > std::chrono::milliseconds(75)) continue;
+    EXPECT_EQ(session.Finish(), 1);
+    EXPECT_EQ(AfterPrompt(session), "\r\n");
+    ExpectTerminalAsFound(session);
+    return;
+  }
+  FAIL() << "no try typed the rest of the key within 75 ms";
+}
+
+// A shell may leave the terminal non-blocking. The tool, which shares it,
+// waits all the same and leaves its flags alone.
+TEST(KeyPrompt, WaitsOnATerminalLeftNonBlocking) {
+  if (UnderWine()) GTEST_SKIP() << kNotUnderWine;
+  FailingDir dir;
+  TerminalSession session(dir, {.input = Input::kNonBlockingTerminal});
+  ASSERT_NO_FATAL_FAILURE(ExpectWaitingForKey(session));
+  const int flags = session.InputFlags();
+  ASSERT_GE(flags, 0);
+  EXPECT_NE(flags & O_NONBLOCK, 0);
+  session.Type("\x1b[A");
+  EXPECT_EQ(session.Finish(), 1);
+  EXPECT_EQ(AfterPrompt(session), "\r\n");
+  ExpectTerminalAsFound(session);
+}
+
 TEST(KeyPrompt, ASignalThatEndsTheToolPutsTheTerminalBackFirst) {
   if (UnderWine()) GTEST_SKIP() << kNotUnderWine;
   for (int signal : {SIGUSR1, SIGALRM, SIGPROF, SIGXCPU /* dumps core */,
@@ -176,6 +220,68 @@ TEST(KeyPrompt, ContinuingAfterAStopNoHandlerSeesTakesOneKeyModeAgain) {
   ASSERT_TRUE(session.WaitUntil(Moment::kStopped));
   session.SetModes(session.modes_before());  // as a shell does for itself
   session.Signal(SIGCONT);
+  ASSERT_NO_FATAL_FAILURE(ExpectWaitingForKey(session));
+  session.Type("x");
+  EXPECT_EQ(session.Finish(), 1);
+  EXPECT_EQ(AfterPrompt(session), "\r\n");
+  ExpectTerminalAsFound(session);
+}
+
+// As under nohup: a signal ignored from the start stays ignored at the
+// prompt.
+TEST(KeyPrompt, ASignalIgnoredFromTheStartStaysIgnored) {
+  if (UnderWine()) GTEST_SKIP() << kNotUnderWine;
+  FailingDir dir;
+  TerminalSession session(dir, {.ignored_signal = SIGHUP});
+  ASSERT_NO_FATAL_FAILURE(ExpectWaitingForKey(session));
+  session.Signal(SIGHUP);
+  session.Type("x");
+  EXPECT_EQ(session.Finish(), 1);
+  EXPECT_EQ(AfterPrompt(session), "\r\n");
+  ExpectTerminalAsFound(session);
+}
+
+// Nothing could continue an orphaned process group, so the kernel discards
+// a stop signal's stop: the prompt goes on in one-key mode.
+TEST(KeyPrompt, AStopThatTheKernelDiscardsKeepsOneKeyMode) {
+  if (UnderWine()) GTEST_SKIP() << kNotUnderWine;
+  FailingDir dir;
+  TerminalSession session(dir, {.job = Job::kOrphaned});
+  ASSERT_NO_FATAL_FAILURE(ExpectWaitingForKey(session));
+  session.Signal(SIGTSTP);
+  ASSERT_NO_FATAL_FAILURE(ExpectWaitingForKey(session));
+  session.Type("x");
+  EXPECT_EQ(session.Finish(), 1);
+  EXPECT_EQ(AfterPrompt(session), "\r\n");
+  ExpectTerminalAsFound(session);
+}
+
+// In the background the terminal is the job in front's: the tool takes no
+// modes and drops none of its type-ahead, and stops for input. Put in
+// front, it takes its key.
+TEST(KeyPrompt, InTheBackgroundLeavesTheTerminalAloneUntilPutInFront) {
+  if (UnderWine()) GTEST_SKIP() << kNotUnderWine;
+  FailingDir dir;
+  TerminalSession session(dir, {.job = Job::kBackground});
+  session.Type("ls");  // for the shell in front, before the prompt's pause
+  ASSERT_TRUE(session.WaitForOutput(kPrompt)) << session.output();
+  ASSERT_TRUE(session.WaitUntil(Moment::kStopped));
+  EXPECT_EQ(Describe(session.Modes()), Describe(session.modes_before()));
+  EXPECT_EQ(session.UnreadInput(), "ls");
+  session.BringToFront();
+  ASSERT_NO_FATAL_FAILURE(ExpectWaitingForKey(session));
+  session.Type("x");
+  EXPECT_EQ(session.Finish(), 1);
+  EXPECT_EQ(AfterPrompt(session), "\r\n");
+  ExpectTerminalAsFound(session);
+}
+
+// A terminal that is not the tool's controlling one has no job control:
+// nothing keeps the prompt from its key.
+TEST(KeyPrompt, OnATerminalThatIsNotItsControllingOneTakesOneKey) {
+  if (UnderWine()) GTEST_SKIP() << kNotUnderWine;
+  FailingDir dir;
+  TerminalSession session(dir, {.job = Job::kNoControllingTerminal});
   ASSERT_NO_FATAL_FAILURE(ExpectWaitingForKey(session));
   session.Type("x");
   EXPECT_EQ(session.Finish(), 1);

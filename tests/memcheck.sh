@@ -2,29 +2,31 @@
 # One run of the tool under valgrind's memcheck on a faked date: no memory
 # error, no leak, and the same files and exit status as a run without it.
 # Usage: memcheck.sh TOOL DATE [ansi-directory]
-# faketime's library is preloaded directly (FAKETIME_LIBRARY names it), not
-# through the wrapper, whose semaphores a killed run may have left behind.
+# faketime's library is preloaded as tests/faketime_run.sh does it
+# (FAKETIME_LIBRARY names it).
 set -euo pipefail
 trap 'echo "$0: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
+source "$(dirname "$0")/faketime_run.sh"
 tool=$1 date=$2 setup=${3:-}
-faketime_library=${FAKETIME_LIBRARY:-'/usr/$LIB/faketime/libfaketime.so.1'}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-run() {  # directory, command...
-  local dir=$1
-  shift
+run() {  # directory, time limit, command...
+  local dir=$1 limit=$2
+  shift 2
   mkdir "$dir"
   [[ $setup == ansi-directory ]] && mkdir "$dir/WELCOME.ANS"
   local status=0
-  (cd "$dir" && env LD_PRELOAD="$faketime_library" FAKETIME="$date" \
-    "$@" "$tool" >"$dir.out") || status=$?
+  (cd "$dir" && faketime_run "$limit" "$date" "$@" "$tool" >"$dir.out") ||
+    status=$?
   echo "$status"
 }
 
-plain=$(run "$work/plain")
-checked=$(run "$work/checked" valgrind --quiet --error-exitcode=99 \
+plain=$(run "$work/plain" 10)
+checked=$(run "$work/checked" 60 valgrind --quiet --error-exitcode=99 \
   --leak-check=full --errors-for-leak-kinds=definite,indirect)
+[[ $plain != 137 && $checked != 137 ]] ||
+  { echo "killed after its time limit" >&2; exit 1; }
 [[ $checked == 99 ]] && { echo "memcheck found errors" >&2; exit 1; }
 [[ $plain == "$checked" ]] || { echo "status $checked, not $plain" >&2; exit 1; }
 for file in WELCOME.ANS WELCOME.MSG; do

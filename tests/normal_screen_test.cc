@@ -66,9 +66,14 @@ TEST(NormalScreen, ALostConsoleChangesNothing) {
   ASSERT_EQ(RunTool(reference).status, 0);
   for (Output output : {Output::kClosed, Output::kReaderGone}) {
     TempDir dir;
-    EXPECT_EQ(RunTool(dir, {.output = output}).status, 0);
+    const RunResult run =
+        RunTool(dir, {.capture_errors = true, .output = output});
+    EXPECT_EQ(run.status, 0);
     EXPECT_EQ(dir.Read("WELCOME.ANS"), reference.Read("WELCOME.ANS"));
     EXPECT_EQ(dir.Read("WELCOME.MSG"), reference.Read("WELCOME.MSG"));
+    if (output == Output::kClosed && !UnderWine()) {
+      EXPECT_EQ(run.errors, kDescriptorOneOnNull);
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 # RUNNER: for a cross build, the words that run the target's programs here.
 set -euo pipefail
 trap 'echo "$0: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
+source "$(dirname "$0")/faketime_run.sh"
 build=$(realpath "$1")
 shift
 runner=("$@")
@@ -95,13 +96,13 @@ dpkg -i "$deb" >/dev/null
 [[ $(command -v qvd4ren) == /usr/bin/qvd4ren ]]
 mkdir "$work/run"
 if ((${#runner[@]} == 0)); then
-  (cd "$work/run" && faketime '1994-06-04 12:00:00' qvd4ren >/dev/null)
+  (cd "$work/run" && faketime_run 10 '1994-06-04 12:00:00' qvd4ren >/dev/null)
   grep -q 'Day 501 of Quenlor Vask Dembrey' "$work/run/WELCOME.MSG"
 else
   # Run by the emulator, on the real clock: the end-of-term screen of
   # today, either day should the run cross midnight.
   before=$(date +%m-%d-%Y)
-  (cd "$work/run" && "${runner[@]}" /usr/bin/qvd4ren >/dev/null)
+  (cd "$work/run" && faketime_run 30 '' "${runner[@]}" /usr/bin/qvd4ren >/dev/null)
   after=$(date +%m-%d-%Y)
   grep -qE "($before|$after)" "$work/run/WELCOME.MSG"
 fi

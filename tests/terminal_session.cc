@@ -3,15 +3,17 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -24,22 +26,37 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::seconds kPatience{20};
 
 // Runs in the child: a session of its own on `terminal_name`, with the tool
-// as its one job, and ends with the tool's status.
-[[noreturn]] void StandInShell(const std::string& terminal_name, Input input,
+// as its one job, and ends with the tool's status. A job in the background
+// is put in front and continued when `orders` has a byte.
+[[noreturn]] void StandInShell(const std::string& terminal_name,
+                               const SessionOptions& options,
                                const TempDir& dir,
                                const std::vector<std::string>& command,
-                               int report_to) {
+                               int report_to, int orders) {
   setsid();
-  const int terminal = open(terminal_name.c_str(), O_RDWR);  // the controller
+  // The first terminal a session leader opens becomes its controlling one,
+  // with the leader's group in front.
+  const int terminal = open(
+      terminal_name.c_str(),
+      O_RDWR | (options.job == Job::kNoControllingTerminal ? O_NOCTTY : 0));
+  if (options.input == Input::kNonBlockingTerminal) {
+    fcntl(terminal, F_SETFL, fcntl(terminal, F_GETFL) | O_NONBLOCK);
+  }
+  const bool own_group = options.job != Job::kOrphaned;
   const pid_t tool = fork();
   if (tool == 0) {
-    setpgid(0, 0);
-    // In front, as a shell puts its job.
-    (void)std::signal(SIGTTOU, SIG_IGN);
-    tcsetpgrp(terminal, getpid());
-    (void)std::signal(SIGTTOU, SIG_DFL);
+    if (own_group) setpgid(0, 0);
+    if (options.job == Job::kForeground) {
+      // In front, as a shell puts its job.
+      (void)std::signal(SIGTTOU, SIG_IGN);
+      tcsetpgrp(terminal, getpid());
+      (void)std::signal(SIGTTOU, SIG_DFL);
+    }
+    if (options.ignored_signal != 0) {
+      (void)std::signal(options.ignored_signal, SIG_IGN);
+    }
     const int in =
-        input == Input::kNull ? open("/dev/null", O_RDONLY) : terminal;
+        options.input == Input::kNull ? open("/dev/null", O_RDONLY) : terminal;
     dup2(in, STDIN_FILENO);
     dup2(terminal, STDOUT_FILENO);
     dup2(terminal, STDERR_FILENO);
@@ -48,58 +65,16 @@ constexpr std::chrono::seconds kPatience{20};
     setrlimit(RLIMIT_CORE, &no_core);
     ExecTool(dir, command);
   }
+  // Here too, as a shell does, so that the group is there whichever of the
+  // two runs first.
+  if (own_group) setpgid(tool, tool);
   (void)write(report_to, &tool, sizeof tool);
+  char order = 0;
+  if (options.job == Job::kBackground && read(orders, &order, 1) == 1) {
+    tcsetpgrp(terminal, tool);
+    kill(-tool, SIGCONT);
+  }
   _exit(StatusOf(tool));
-}
-
-// The system call `pid` is blocked in, and its first argument; number -1
-// when it is not blocked in one.
-struct BlockedCall {
-  long number = -1;
-  unsigned long first = 0;
-};
-
-BlockedCall BlockedCallOf(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
-  BlockedCall call;
-  std::string first;
-  if (in >> call.number >> first) {
-    call.first = std::stoul(first, nullptr, 16);
-  } else {
-    call.number = -1;  // "running", or gone
-  }
-  return call;
-}
-
-// The numbers of the calls the prompt blocks in, in the table of the
-// process's own kind: a 32-bit program on a 64-bit system calls through
-// the 32-bit table. Under qemu the process is qemu, of the system's kind.
-struct CallNumbers {
-  long read;
-  long nanosleep;
-  long clock_nanosleep;
-  long clock_nanosleep_time64;  // on 64-bit kinds, clock_nanosleep again
-};
-
-CallNumbers CallNumbersOf(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/exe", std::ios::binary);
-  unsigned char header[20] = {};
-  in.read(reinterpret_cast<char*>(header), sizeof header);  // NOLINT: bytes
-  // e_machine, little-endian, as on every kind below.
-  const int machine = header[18] | header[19] << 8;
-  switch (machine) {
-    case 3:  // i386
-      return {3, 162, 267, 407};
-    case 40:  // 32-bit ARM
-      return {3, 162, 265, 407};
-    case 62:  // x86-64
-      return {0, 35, 230, 230};
-    case 183:  // arm64
-      return {63, 101, 115, 115};
-    default:  // this system's kind
-      return {SYS_read, SYS_nanosleep, SYS_clock_nanosleep,
-              SYS_clock_nanosleep};
-  }
 }
 
 char ProcessStateOf(pid_t pid) {
@@ -112,10 +87,79 @@ char ProcessStateOf(pid_t pid) {
              : '?';
 }
 
+// The system call `pid` is asleep in, with its first three arguments;
+// number -1 when it is not asleep in one. A process that a signal or a
+// byte has just woken shows the call it slept in until it runs again, so
+// its state must say asleep too, read before the call.
+struct BlockedCall {
+  long number = -1;
+  std::array<unsigned long, 3> arguments{};
+};
+
+BlockedCall BlockedCallOf(pid_t pid) {
+  if (ProcessStateOf(pid) != 'S') return {};
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  BlockedCall call;
+  if (!(in >> call.number)) return {};  // "running", or gone
+  for (unsigned long& argument : call.arguments) {
+    std::string word;
+    if (!(in >> word)) return {};
+    argument = std::stoul(word, nullptr, 16);
+  }
+  return call;
+}
+
+// The calls the prompt waits in, by their numbers in the table of the
+// process's own kind, read from its program's header: a 32-bit program on
+// a 64-bit system calls through the 32-bit table, and under qemu the
+// process is qemu, of the system's kind. Read each time: until its last
+// exec the process runs another program.
+struct WaitingCalls {
+  long read = -1;
+  std::vector<long> sleeps;  // nanosleep, clock_nanosleep, and 64-bit time's
+  std::vector<long> polls;   // the time limit in milliseconds
+  std::vector<long> ppolls;  // the time limit behind a pointer, or none
+};
+
+WaitingCalls WaitingCallsOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/exe", std::ios::binary);
+  std::array<unsigned char, 20> header{};
+  in.read(reinterpret_cast<char*>(header.data()),  // NOLINT: raw bytes
+          header.size());
+  // e_machine, little-endian on each kind below.
+  switch (header[18] | header[19] << 8) {
+    case 3:  // i386
+      return {3, {162, 267, 407}, {168}, {309, 414}};
+    case 40:  // 32-bit ARM
+      return {3, {162, 265, 407}, {168}, {336, 414}};
+    case 62:  // x86-64
+      return {0, {35, 230}, {7}, {271}};
+    case 183:  // arm64
+      return {63, {101, 115}, {}, {73}};
+    default:
+      return {};
+  }
+}
+
+bool IsOneOf(long number, const std::vector<long>& numbers) {
+  return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
+}
+
+// For a poll of one descriptor: whether it has a time limit.
+std::optional<bool> PollHasLimit(const BlockedCall& call,
+                                 const WaitingCalls& calls) {
+  if (call.arguments[1] != 1) return std::nullopt;
+  if (IsOneOf(call.number, calls.polls)) {
+    return static_cast<int>(call.arguments[2]) >= 0;
+  }
+  if (IsOneOf(call.number, calls.ppolls)) return call.arguments[2] != 0;
+  return std::nullopt;
+}
+
 }  // namespace
 
-TerminalSession::TerminalSession(const TempDir& dir, Input input,
-                                 const std::string& date) {
+TerminalSession::TerminalSession(const TempDir& dir,
+                                 const SessionOptions& options) {
   master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
     throw std::runtime_error("no pseudo-terminal");
@@ -131,28 +175,45 @@ TerminalSession::TerminalSession(const TempDir& dir, Input input,
 
   // faketime's library without the wrapper, which as the tool's parent
   // would hide its stops and the signal that ends it.
-  const std::vector<std::string> command = ToolCommand({.date = date});
+  const std::vector<std::string> command = ToolCommand({.date = options.date});
   int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+  int orders[2];
+  if (pipe2(report, O_CLOEXEC) != 0 || pipe2(orders, O_CLOEXEC) != 0) {
+    throw std::runtime_error("no pipe");
+  }
   shell_ = fork();
   if (shell_ == 0) {
-    StandInShell(terminal_name, input, dir, command, report[1]);
+    // Only this side's end of each pipe, so that closing the other tells.
+    close(report[0]);
+    close(orders[1]);
+    close(master_);
+    close(terminal_);
+    StandInShell(terminal_name, options, dir, command, report[1], orders[0]);
   }
   close(report[1]);
+  close(orders[0]);
+  orders_ = orders[1];
   const ssize_t got = read(report[0], &tool_, sizeof tool_);
   close(report[0]);
   if (got != static_cast<ssize_t>(sizeof tool_)) {
     throw std::runtime_error("the stand-in shell did not start the tool");
   }
+  group_ = options.job == Job::kOrphaned ? shell_ : tool_;
 }
 
 TerminalSession::~TerminalSession() {
   if (!finished_) {
-    kill(tool_, SIGKILL);
+    Kill();
+    close(orders_);
     waitpid(shell_, nullptr, 0);
   }
   close(terminal_);
   close(master_);
+}
+
+// The tool with its process group; in the shell's group, the tool alone.
+void TerminalSession::Kill() const {
+  kill(group_ == shell_ ? tool_ : -group_, SIGKILL);
 }
 
 termios TerminalSession::Modes() const {
@@ -163,6 +224,15 @@ termios TerminalSession::Modes() const {
 
 void TerminalSession::SetModes(const termios& modes) const {
   tcsetattr(terminal_, TCSANOW, &modes);
+}
+
+int TerminalSession::InputFlags() const {
+  std::ifstream in("/proc/" + std::to_string(tool_) + "/fdinfo/0");
+  for (std::string field; in >> field;) {
+    std::string value;
+    if (field == "flags:" && in >> value) return std::stoi(value, nullptr, 8);
+  }
+  return -1;
 }
 
 bool TerminalSession::Running() const {
@@ -191,18 +261,17 @@ bool TerminalSession::WaitForOutput(std::string_view text) {
 
 bool TerminalSession::IsAt(Moment moment) const {
   switch (moment) {
-    case Moment::kPausing: {
-      // Read each time: until its last exec the process is another program.
-      const CallNumbers numbers = CallNumbersOf(tool_);
-      const long call = BlockedCallOf(tool_).number;
-      return call == numbers.nanosleep || call == numbers.clock_nanosleep ||
-             call == numbers.clock_nanosleep_time64;
-    }
-    case Moment::kReadingKey: {
-      const CallNumbers numbers = CallNumbersOf(tool_);
+    case Moment::kPausing:
+      return IsOneOf(BlockedCallOf(tool_).number, WaitingCallsOf(tool_).sleeps);
+    case Moment::kWaitingForKey: {
+      // In a read, or in a poll without end where the read would not wait.
       const BlockedCall call = BlockedCallOf(tool_);
-      return call.number == numbers.read && call.first == STDIN_FILENO;
+      const WaitingCalls calls = WaitingCallsOf(tool_);
+      return (call.number == calls.read && call.arguments[0] == STDIN_FILENO) ||
+             PollHasLimit(call, calls) == false;
     }
+    case Moment::kWaitingForRestOfKey:
+      return PollHasLimit(BlockedCallOf(tool_), WaitingCallsOf(tool_)) == true;
     case Moment::kStopped:
       return ProcessStateOf(tool_) == 'T';
   }
@@ -212,8 +281,10 @@ bool TerminalSession::IsAt(Moment moment) const {
 bool TerminalSession::WaitUntil(Moment moment) {
   const auto deadline = Clock::now() + kPatience;
   while (!IsAt(moment)) {
-    if (Clock::now() > deadline) return false;
-    if (moment == Moment::kPausing && IsAt(Moment::kReadingKey)) return false;
+    if (Clock::now() > deadline || !Running()) return false;
+    if (moment == Moment::kPausing && IsAt(Moment::kWaitingForKey)) {
+      return false;
+    }
     ReadOutput(5);  // also keeps the tool from blocking on a full terminal
   }
   return true;
@@ -229,7 +300,15 @@ void TerminalSession::Type(std::string_view bytes) const {
 
 void TerminalSession::Signal(int signal) const { kill(tool_, signal); }
 
+void TerminalSession::BringToFront() const {
+  if (write(orders_, "f", 1) != 1) {
+    throw std::runtime_error("the stand-in shell takes no orders");
+  }
+}
+
 int TerminalSession::Finish() {
+  // A shell still waiting for an order goes on to wait for the tool.
+  close(orders_);
   const auto deadline = Clock::now() + kPatience;
   int status = 0;
   pid_t ended = 0;
@@ -238,7 +317,7 @@ int TerminalSession::Finish() {
     ReadOutput(10);
   }
   if (ended != shell_) {
-    kill(tool_, SIGKILL);
+    Kill();
     waitpid(shell_, nullptr, 0);
   }
   finished_ = true;

@@ -13,24 +13,50 @@ namespace qvd4ren::testing {
 
 // Where the tool's standard input comes from; its standard output and
 // error are always the terminal.
-enum class Input { kTerminal, kNull };
+enum class Input {
+  kTerminal,
+  // The terminal, left non-blocking by the shell, which shares it with the
+  // tool: the flag holds for standard output and error too.
+  kNonBlockingTerminal,
+  kNull,
+};
+
+// How the tool runs as the stand-in shell's job.
+enum class Job {
+  // In a process group of its own that holds the terminal and is not
+  // orphaned, so that a stop signal stops it as under a real shell.
+  kForeground,
+  // In a process group of its own behind the shell's, until BringToFront.
+  kBackground,
+  // In the group of the shell, a session leader whose parent is in
+  // another session: an orphaned group, whose stops the kernel discards.
+  kOrphaned,
+  // In a session that has no controlling terminal: no job control at all.
+  kNoControllingTerminal,
+};
+
+struct SessionOptions {
+  Input input = Input::kTerminal;
+  Job job = Job::kForeground;
+  int ignored_signal = 0;  // ignored from the start, as under nohup; 0: none
+  std::string date = "1994-06-04 12:00:00";
+};
 
 // What the tool is doing, as the system sees it.
 enum class Moment {
-  kPausing,     // asleep in the prompt's short pause
-  kReadingKey,  // blocked reading standard input
-  kStopped,     // stopped by a signal
+  kPausing,              // asleep in the prompt's short pause
+  kWaitingForKey,        // asleep until standard input has a key
+  kWaitingForRestOfKey,  // asleep until more bytes come, for a short time
+  kStopped,              // stopped by a signal
 };
 
 // The tool on a new pseudo-terminal, run on a frozen clock as the job of a
-// stand-in shell: in a process group of its own that holds the terminal
-// and is not orphaned, so that a stop signal stops it as under a real
-// shell. The terminal stays open here after the tool ends, so that what
-// it left unread can be seen.
+// stand-in shell. The terminal stays open here after the tool ends, so
+// that what it left unread can be seen.
 class TerminalSession {
  public:
-  explicit TerminalSession(const TempDir& dir, Input input = Input::kTerminal,
-                           const std::string& date = "1994-06-04 12:00:00");
+  explicit TerminalSession(const TempDir& dir,
+                           const SessionOptions& options = {});
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
@@ -42,9 +68,12 @@ class TerminalSession {
   termios Modes() const;
   void SetModes(const termios& modes) const;
   bool Echoes() const;
+  // The file status flags of the tool's standard input, as it sees them.
+  int InputFlags() const;
 
-  // Each waits up to 20 seconds; false if that passes first. The pause is
-  // short: waiting for it is false as soon as the tool reads its key.
+  // Each waits up to 20 seconds; false if that passes first, or if the
+  // tool ends first. The pause is short: waiting for it is false as soon
+  // as the tool waits for its key.
   bool WaitForOutput(std::string_view text);
   bool WaitUntil(Moment moment);
   // True when the tool is at `moment` right now.
@@ -54,21 +83,27 @@ class TerminalSession {
 
   void Type(std::string_view bytes) const;
   void Signal(int signal) const;
+  // A job in the background put in front and continued, as by `fg`.
+  void BringToFront() const;
 
-  // Waits for the end of the tool and reads the rest of its output. The
-  // exit status, 128 + N after signal N; -1 when it did not end in time.
+  // Waits up to 20 seconds for the end of the tool, then kills it with its
+  // process group, and reads the rest of its output. The exit status,
+  // 128 + N after signal N; -1 when it did not end in time.
   int Finish();
   // After Finish: the bytes typed that nobody read, left for the shell.
   std::string UnreadInput() const;
 
  private:
   void ReadOutput(int timeout_ms);
+  void Kill() const;
 
   int master_ = -1;
   int terminal_ = -1;  // the tool's side, kept open here
+  int orders_ = -1;    // to the stand-in shell
   termios modes_before_{};
   pid_t shell_ = -1;
   pid_t tool_ = -1;
+  pid_t group_ = -1;  // the tool's process group
   bool finished_ = false;
   std::string output_;
 };

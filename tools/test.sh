@@ -82,8 +82,16 @@ build() {  # preset
   cmake --build --preset "$1" -j "$jobs"
 }
 
+# Every test that a preset runs has a time limit and a plain name.
+check_test_list() {  # preset
+  local listing=build/tests-$1.json
+  ctest --preset "$1" --show-only=json-v1 >"$listing"
+  cmake -DLISTING="$listing" -P tools/check-test-list.cmake >/dev/null
+}
+
 run_tests() {  # preset
   echo "== $1: test"
+  check_test_list "$1"
   ctest --preset "$1" -j "$jobs"
 }
 
@@ -106,6 +114,7 @@ windows_start=$SECONDS
 build windows
 run_tests windows
 echo "== windows: end-to-end tests of qvd4ren.exe under wine"
+check_test_list wine
 ctest --preset wine -j "$jobs"
 echo "== windows: $((SECONDS - windows_start)) s"
 

@@ -2,8 +2,8 @@
 // The runtime's default terminate handler names the escaping exception on
 // standard error, and brings a demangler and stdio along: seven more C
 // library symbols for the loader to resolve at every start, for a path that
-// no run takes, since every exception of the tool is caught in Run. With
-// this definition in the binary the linker leaves the runtime's one out.
+// no run takes, since the tool throws nothing. With this definition in the
+// binary the linker leaves the runtime's one out.
 #include <cstdlib>
 
 namespace __gnu_cxx {  // NOLINT: the runtime's own name, replaced

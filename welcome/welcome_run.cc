@@ -19,7 +19,7 @@ void WelcomeRun(LineWriter& out) {
 
   // One reading of the clock serves the whole run, so that a run across
   // midnight cannot show a date beside a count made for the day before.
-  const std::string today = DateToday(out.env());
+  const std::string today = DateToday(out);
   const std::int32_t today_number = Date2Julian(today, out);
   const std::int32_t base_number = Date2Julian(kTermBase, out);
   const std::int32_t term_day = DaySpan(today_number, base_number);

@@ -57,6 +57,18 @@ TEST(WelcomeRun, NoticeScreensFinishTheAnsiFileBeforeThePlainOne) {
   }
 }
 
+// Both notice files fit in one buffer, so only a failure shows the order:
+// WELCOME.MSG gets nothing before WELCOME.ANS is closed.
+TEST(WelcomeRun, NoticeScreensWriteNothingToThePlainFileBeforeTheAnsiIsClosed) {
+  for (LocalDate date : {LocalDate{1992, 12, 25}, LocalDate{2001, 6, 4}}) {
+    FakeEnv env;
+    env.close_fault["/board/WELCOME.ANS"] = FileFault::kDeviceError;
+    EXPECT_EQ(RunOn(env, date), 1);
+    EXPECT_EQ(env.files["/board/WELCOME.MSG"], "") << date.year;
+    EXPECT_NE(env.files["/board/WELCOME.ANS"], "") << date.year;
+  }
+}
+
 TEST(WelcomeRun, AnOldLongerScreenIsReplacedWhole) {
   FakeEnv env;
   env.files["/board/WELCOME.ANS"] = std::string(9000, '#');

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <ctime>
 
 #include "host/posix/ending_signals.h"
@@ -140,19 +141,35 @@ void Pause() {
   }
 }
 
-// An arrow or function key sends several bytes at once: all of them are
-// read, so that none is left over for the shell.
+// Waits up to `timeout_ms` (-1: for as long as it takes) until `fd` has
+// something to tell: bytes, or that it is gone.
+bool WaitForBytes(int fd, int timeout_ms) {
+  pollfd ready{fd, POLLIN, 0};
+  int events = 0;
+  while ((events = poll(&ready, 1, timeout_ms)) < 0 && errno == EINTR) {
+  }
+  return events > 0;
+}
+
+// One read that waits for bytes also where a shell left the terminal
+// non-blocking: the descriptor's flags are the shell's, which shares it, so
+// poll does the waiting. The read comes first, so that a job in the
+// background stops for input at once.
+ssize_t ReadWaiting(int fd, char* bytes, std::size_t size) {
+  ssize_t got = 0;
+  while ((got = read(fd, bytes, size)) < 0 &&
+         (errno == EINTR || (errno == EAGAIN && WaitForBytes(fd, -1)))) {
+  }
+  return got;
+}
+
+// An arrow or function key sends several bytes, which may arrive apart:
+// all of them are read, so that none is left over for the shell.
 void ReadOneKey(int fd) {
   char bytes[64];
-  ssize_t got = 0;
-  while ((got = read(fd, bytes, sizeof bytes)) < 0 && errno == EINTR) {
-  }
-  pollfd rest{fd, POLLIN, 0};
-  while (got > 0 || (got < 0 && errno == EINTR)) {
-    const int ready = poll(&rest, 1, kRestOfKeyMs);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0 || (rest.revents & POLLIN) == 0) return;
-    got = read(fd, bytes, sizeof bytes);
+  for (ssize_t got = ReadWaiting(fd, bytes, sizeof bytes);
+       got > 0 && WaitForBytes(fd, kRestOfKeyMs);
+       got = ReadWaiting(fd, bytes, sizeof bytes)) {
   }
 }
 

@@ -5,7 +5,8 @@ namespace qvd4ren {
 
 // On the terminal `fd`, in one-key mode from the start (no echo, no key
 // raising a signal, so that Ctrl-C is just a key): waits a moment, drops
-// the type-ahead, then reads one keystroke with all the bytes it sends.
+// the type-ahead, then reads one keystroke with all the bytes it sends,
+// also from a terminal left non-blocking, whose flags stay as they are.
 // The terminal's settings are put back afterwards, and also before any
 // signal whose default action ends or stops the process takes that
 // action; on going on after a stop, one-key mode is taken again. A signal

@@ -1,5 +1,6 @@
-// Any bytes as a date text: Date2Julian gives the day number of its fields,
-// or stops at the year floor, or raises Overflow; nothing else.
+// Any bytes as a date text: each field reads as the C library reads it, and
+// Date2Julian gives the day number of the fields, or stops at the year
+// floor, or ends the run with Overflow; nothing else.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,8 +8,9 @@
 
 #include "calendar/date2julian.h"
 #include "calendar/date_fields.h"
+#include "calendar/field_value.h"
 #include "host/fake/fake_env.h"
-#include "output/run_error.h"
+#include "tests/library_field_reading.h"
 
 namespace {
 
@@ -35,22 +37,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   using namespace qvd4ren;
   const std::string_view date(reinterpret_cast<const char*>(data), size);
+  const std::string_view fields[] = {
+      date.substr(0, 2), date.size() > 3 ? date.substr(3, 2) : "",
+      date.size() > 6 ? date.substr(6, 32767) : ""};
+  for (std::string_view field : fields) {
+    Check(ReadFieldValue(field) == testing::LibraryFieldReading(field));
+  }
   FakeEnv env;
   LineWriter writer(env);
   try {
     const std::int32_t number = Date2Julian(date, writer);
-    const std::int16_t year = DateYear(date);
+    const std::int16_t year = DateYear(date, writer);
     Check(year >= 1583);
-    Check(number == ExactDayNumber(DateMonth(date), DateDay(date), year));
+    Check(number ==
+          ExactDayNumber(DateMonth(date, writer), DateDay(date, writer), year));
     Check(number >= 2298923 && number <= 13692056);
     Check(env.console.empty());
   } catch (const ExitCalled& exit) {
-    Check(exit.status == 0);
-    Check(env.console == "Date2Julian:  Year is less than 1583\r\n");
-    Check(DateYear(date) < 1583);
-  } catch (const RunError& error) {
-    Check(error.number() == kOverflow);
-    Check(env.console.empty());
+    if (exit.status == 0) {
+      Check(env.console == "Date2Julian:  Year is less than 1583\r\n");
+      Check(*ReadFieldValue(fields[2]) < 1583);
+    } else {
+      Check(exit.status == 1);
+      Check(env.console.starts_with("\r\nOverflow in module QVD4REN  at "));
+    }
   }
   return 0;
 }
