@@ -137,8 +137,9 @@ bool Is32Bit(const std::string& name) {
     const char* search = std::getenv("PATH");
     std::istringstream dirs(search == nullptr ? "" : search);
     for (std::string dir; std::getline(dirs, dir, ':');) {
-      if (access((dir + "/" + name).c_str(), X_OK) == 0) {
-        path = dir + "/" + name;
+      dir.append("/").append(name);
+      if (access(dir.c_str(), X_OK) == 0) {
+        path = dir;
         break;
       }
     }

@@ -9,12 +9,13 @@
 // function below is the 64-bit one, and the old 32-bit names are added.
 #include <sys/syscall.h>
 #include <sys/time.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -55,11 +56,17 @@ Fake ReadFake() {
     fake.active = *end == '\0';
     return fake;
   }
+  // Each field, then the character after it.
   tm local{};
-  if (std::sscanf(text, "%d-%d-%d %d:%d:%d", &local.tm_year, &local.tm_mon,
-                  &local.tm_mday, &local.tm_hour, &local.tm_min,
-                  &local.tm_sec) != 6) {
-    return fake;
+  const char* at = text;
+  for (const auto& [field, after] :
+       {std::pair{&local.tm_year, '-'}, std::pair{&local.tm_mon, '-'},
+        std::pair{&local.tm_mday, ' '}, std::pair{&local.tm_hour, ':'},
+        std::pair{&local.tm_min, ':'}, std::pair{&local.tm_sec, '\0'}}) {
+    char* end = nullptr;
+    *field = static_cast<int>(std::strtol(at, &end, 10));
+    if (end == at || *end != after) return fake;
+    at = end + 1;
   }
   local.tm_year -= 1900;
   local.tm_mon -= 1;
@@ -88,21 +95,23 @@ Instant Now(clockid_t clock) {
 
 extern "C" {
 
-int clock_gettime(clockid_t clock, timespec* now) {
+// Named as here, not as the C library's header names them (its names are
+// reserved to it).
+int clock_gettime(clockid_t clock, timespec* now) {  // NOLINT
   const Instant instant = Now(clock);
   now->tv_sec = static_cast<time_t>(instant.seconds);
   now->tv_nsec = static_cast<long>(instant.nanoseconds);
   return 0;
 }
 
-int gettimeofday(timeval* now, void* /*zone*/) {
+int gettimeofday(timeval* now, void* /*zone*/) {  // NOLINT
   const Instant instant = Now(CLOCK_REALTIME);
   now->tv_sec = static_cast<time_t>(instant.seconds);
   now->tv_usec = static_cast<suseconds_t>(instant.nanoseconds / 1000);
   return 0;
 }
 
-time_t time(time_t* now) {
+time_t time(time_t* now) {  // NOLINT
   const auto seconds = static_cast<time_t>(Now(CLOCK_REALTIME).seconds);
   if (now != nullptr) *now = seconds;
   return seconds;
