@@ -131,6 +131,7 @@ dos_start=$SECONDS
 build dos
 run_tests dos
 echo "== dos: the DOSBox tests of QVD4REN.COM"
+check_test_list dosbox
 ctest --preset dosbox -j "$jobs"
 echo "== dos: $((SECONDS - dos_start)) s"
 
