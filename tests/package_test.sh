@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Builds the Debian package and checks what it holds, that lintian finds
-# nothing to warn about and that the packaged binary has Debian's hardening.
-# As root it also installs it, runs the installed tool from PATH, reads its
-# manual page, verifies the example systemd units where systemd-analyze
-# exists and removes the package again.
-# Usage: package_test.sh BUILD-DIR
+# Builds the Debian package and checks what it holds, its architecture and
+# dependencies, that lintian finds nothing to warn about and that the
+# packaged binary has Debian's hardening. As root it also installs it, runs
+# the installed tool from PATH, reads its manual page, verifies the example
+# systemd units where systemd-analyze exists and removes the package again.
+# Usage: package_test.sh BUILD-DIR [RUNNER...]
+# RUNNER: for a cross build, the words that run the target's programs here.
 set -euo pipefail
 trap 'echo "$0: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 source "$(dirname "$0")/faketime_run.sh"
 build=$(realpath "$1")
+shift
+runner=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -22,9 +25,27 @@ for path in ./usr/bin/qvd4ren ./usr/share/man/man1/qvd4ren.1.gz \
   $doc/examples/qvd4ren.timer; do
   grep -qx "$path" <<<"$contents" || { echo "$deb lacks $path" >&2; exit 1; }
 done
-[[ $(dpkg-deb -f "$deb" Depends) == *libc6* ]]
 echo "package holds the tool, its manual, its documents and examples:" \
   "$(basename "$deb")"
+
+dpkg-deb -x "$deb" "$work/root"
+binary=$work/root/usr/bin/qvd4ren
+# The architecture the binary is for, and only the C library beside it.
+architecture=$(dpkg-deb -f "$deb" Architecture)
+machine=$(LC_ALL=C readelf -h "$binary" | sed -n 's/^ *Machine: *//p')
+case $architecture in
+amd64) expected='Advanced Micro Devices X86-64' ;;
+arm64) expected='AArch64' ;;
+armhf) expected='ARM' ;;
+i386) expected='Intel 80386' ;;
+*) expected="an architecture this test knows, not $architecture" ;;
+esac
+[[ $machine == "$expected" ]] ||
+  { echo "an $architecture package holds a binary for $machine" >&2; exit 1; }
+depends=$(dpkg-deb -f "$deb" Depends)
+[[ $depends =~ ^libc6\ \(\>=\ 2\.[0-9]+\)$ ]] ||
+  { echo "Depends: $depends" >&2; exit 1; }
+echo "Architecture: $architecture ($machine); Depends: $depends"
 
 for tool in lintian:lintian hardening-check:devscripts; do
   command -v "${tool%%:*}" >/dev/null ||
@@ -34,16 +55,29 @@ lintian --fail-on error,warning "$deb" 2>&1 |
   { grep -v '^running with root privileges' || true; }
 echo "lintian: no error, no warning"
 
-dpkg-deb -x "$deb" "$work/root"
 # Each check skipped here cannot apply to this binary:
 #   --nobindnow: lazy binding, since immediate binding costs more start-up
 #     than the release build allows (bench/startup.sh);
 #   --nofortify: no call with a buffer of known size is left to protect,
 #     and the static C++ runtime's own calls are unprotected;
 #   --nocfprotection: Debian 12's C start files (crt1.o, crti.o) carry no
-#     IBT and SHSTK marks, so no program linked here gets them.
-hardening-check --nobindnow --nofortify --nocfprotection \
-  "$work/root/usr/bin/qvd4ren"
+#     IBT and SHSTK marks, so no program linked here gets them; on ARM the
+#     check does not apply.
+# It disassembles with objdump: the target's, for a cross build.
+if [[ $architecture != "$(dpkg --print-architecture)" ]]; then
+  mkdir "$work/bin"
+  ln -s "$(command -v "$(dpkg-architecture -a "$architecture" \
+    -qDEB_HOST_GNU_TYPE 2>/dev/null)-objdump")" "$work/bin/objdump"
+  PATH=$work/bin:$PATH
+fi
+hardening-check --nobindnow --nofortify --nocfprotection "$binary"
+if [[ $architecture == arm64 ]]; then
+  # Branch protection: for the same reason no BTI mark on the whole
+  # program, but the tool's functions start with their landing pads.
+  pads=$(objdump -d "$binary" | grep -cE $'\t(paciasp|bti\tc)') || true
+  ((pads > 0)) || { echo "no branch protection in $binary" >&2; exit 1; }
+  echo "branch protection: $pads landing pads and signed returns"
+fi
 
 if [[ $(id -u) -ne 0 ]]; then
   echo "not root: the package is not installed"
@@ -61,8 +95,17 @@ trap 'dpkg -r qvd4ren >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 dpkg -i "$deb" >/dev/null
 [[ $(command -v qvd4ren) == /usr/bin/qvd4ren ]]
 mkdir "$work/run"
-(cd "$work/run" && faketime_run 10 '1994-06-04 12:00:00' qvd4ren >/dev/null)
-grep -q 'Day 501 of Quenlor Vask Dembrey' "$work/run/WELCOME.MSG"
+if ((${#runner[@]} == 0)); then
+  (cd "$work/run" && faketime_run 10 '1994-06-04 12:00:00' qvd4ren >/dev/null)
+  grep -q 'Day 501 of Quenlor Vask Dembrey' "$work/run/WELCOME.MSG"
+else
+  # Run by the emulator, on the real clock: the end-of-term screen of
+  # today, either day should the run cross midnight.
+  before=$(date +%m-%d-%Y)
+  (cd "$work/run" && faketime_run 30 '' "${runner[@]}" /usr/bin/qvd4ren >/dev/null)
+  after=$(date +%m-%d-%Y)
+  grep -qE "($before|$after)" "$work/run/WELCOME.MSG"
+fi
 [[ $(man -w qvd4ren) == /usr/share/man/man1/qvd4ren.1.gz ]]
 # Formatting and line breaks off, so that a phrase reads as one.
 page=$(MANWIDTH=200 man qvd4ren 2>/dev/null | col -b | tr -s ' \n' '  ')
