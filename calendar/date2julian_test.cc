@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "calendar/date_reading_cases.h"
 #include "calendar/date_today.h"
 #include "host/fake/fake_env.h"
 #include "output/run_error.h"
@@ -17,14 +18,7 @@
 namespace qvd4ren {
 namespace {
 
-struct DayNumberCase {
-  const char* date;
-  std::int32_t day_number;
-};
-
-void PrintTo(const DayNumberCase& c, std::ostream* os) {
-  *os << '"' << c.date << '"';
-}
+using testing::DayNumberCase;
 
 class Date2JulianTest : public ::testing::TestWithParam<DayNumberCase> {};
 
@@ -36,43 +30,13 @@ TEST_P(Date2JulianTest, GivesTheDayNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ReferenceDates, Date2JulianTest,
-                         ::testing::Values(DayNumberCase{"07-31-1988", 2447374},
-                                           DayNumberCase{"08-13-1992", 2448848},
-                                           DayNumberCase{"12-31-1992", 2448988},
-                                           DayNumberCase{"01-19-1993", 2449007},
-                                           DayNumberCase{"05-26-1994", 2449499},
-                                           DayNumberCase{"05-27-1994", 2449500},
-                                           DayNumberCase{"01-20-1997",
-                                                         2450469}));
+                         ::testing::ValuesIn(testing::ReferenceDates()));
 
 INSTANTIATE_TEST_SUITE_P(WorkedValues, Date2JulianTest,
-                         ::testing::Values(DayNumberCase{"01-01-1583", 2299239},
-                                           DayNumberCase{"01-01-1980", 2444240},
-                                           DayNumberCase{"06-04-1994", 2449508},
-                                           DayNumberCase{"01-01-2000", 2451545},
-                                           DayNumberCase{"02-29-2000", 2451604},
-                                           DayNumberCase{"12-31-2099", 2488069},
-                                           DayNumberCase{"12-31-32767",
-                                                         13689325}));
+                         ::testing::ValuesIn(testing::WorkedValues()));
 
-// Fields are not checked: the formula carries on.
-INSTANTIATE_TEST_SUITE_P(
-    UncheckedFields, Date2JulianTest,
-    ::testing::Values(DayNumberCase{"02-29-1900", 2415080},
-                      DayNumberCase{"02-30-1994", 2449414},
-                      DayNumberCase{"03-00-1994", 2449412},
-                      DayNumberCase{"00-15-1994", 2449337},
-                      DayNumberCase{"12-15-1993", 2449337},
-                      DayNumberCase{"13-01-1994", 2449719},
-                      DayNumberCase{"01-01-1995", 2449719},
-                      DayNumberCase{"15-01-1994", 2449780},
-                      DayNumberCase{"99-99-1994", 2452449},
-                      DayNumberCase{"06/04/1994", 2449508},
-                      DayNumberCase{" 6-04-1994", 2449508},
-                      DayNumberCase{"6 -04-1994", 2449508},
-                      DayNumberCase{"06-04-1993.5", 2449508},
-                      DayNumberCase{"06-04-1E4", 5373640},
-                      DayNumberCase{"-9-99-32767", 13688753}));
+INSTANTIATE_TEST_SUITE_P(UncheckedFields, Date2JulianTest,
+                         ::testing::ValuesIn(testing::UncheckedFields()));
 
 TEST(Date2JulianEveryDate, MatchesTheCivilCalendarFrom1583To9999) {
   using namespace std::chrono;
@@ -98,8 +62,7 @@ TEST(Date2JulianEveryDate, MatchesTheCivilCalendarFrom1583To9999) {
 }
 
 TEST(Date2JulianYearFloor, WritesItsLineAndEndsTheRunNormally) {
-  for (const char* date : {"12-31-1582", "01-01-0", "", "01-01-0000",
-                           "01-01--32768.5", "01-01-abc"}) {
+  for (const char* date : testing::YearFloorDates()) {
     FakeEnv env;
     LineWriter writer(env);
     writer.OpenOutput("welcome.ans", 1);
@@ -114,8 +77,7 @@ TEST(Date2JulianYearFloor, WritesItsLineAndEndsTheRunNormally) {
 }
 
 TEST(Date2JulianOverflow, AYearOutsideSixteenBitsRaisesSix) {
-  for (const char* date :
-       {"06-04-32767.5", "06-04-99999", "06-04-1E999", "06-04--32769"}) {
+  for (const char* date : testing::OverflowDates()) {
     FakeEnv env;
     LineWriter writer(env);
     EXPECT_EQ(testing::RaisedError(env, [&] { Date2Julian(date, writer); }),

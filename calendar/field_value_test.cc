@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "calendar/date_fields.h"
+#include "calendar/date_reading_cases.h"
 #include "host/fake/fake_env.h"
 #include "output/line_writer.h"
 #include "output/run_error.h"
@@ -20,16 +21,7 @@
 namespace qvd4ren {
 namespace {
 
-struct FieldCase {
-  std::string text;
-  std::int16_t value;
-};
-
-// Quoted, with escapes for the blanks that are control characters, so that
-// the case's name in a test listing holds none.
-void PrintTo(const FieldCase& c, std::ostream* os) {
-  *os << ::testing::PrintToString(c.text);
-}
+using testing::FieldCase;
 
 class FieldValueTest : public ::testing::TestWithParam<FieldCase> {};
 
@@ -38,86 +30,30 @@ TEST_P(FieldValueTest, Reads) {
       << '"' << GetParam().text << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Digits, FieldValueTest,
-    ::testing::Values(FieldCase{"06", 6}, FieldCase{"1994", 1994},
-                      FieldCase{"0", 0},
-                      FieldCase{"00000000000000001994", 1994},
-                      FieldCase{"32767", 32767}, FieldCase{"-32768", -32768}));
+INSTANTIATE_TEST_SUITE_P(Digits, FieldValueTest,
+                         ::testing::ValuesIn(testing::FieldDigits()));
 
-INSTANTIATE_TEST_SUITE_P(
-    BlanksAnywhere, FieldValueTest,
-    ::testing::Values(FieldCase{" 6", 6}, FieldCase{"6 ", 6},
-                      FieldCase{"1 9\t9\r4\n", 1994}, FieldCase{" - 5", -5},
-                      FieldCase{"1 E 4", 10000}, FieldCase{"", 0},
-                      FieldCase{"   ", 0}));
+INSTANTIATE_TEST_SUITE_P(BlanksAnywhere, FieldValueTest,
+                         ::testing::ValuesIn(testing::FieldBlanksAnywhere()));
 
-INSTANTIATE_TEST_SUITE_P(
-    SignsAndPoints, FieldValueTest,
-    ::testing::Values(FieldCase{"+7", 7}, FieldCase{"-7", -7},
-                      FieldCase{"+", 0}, FieldCase{"-", 0}, FieldCase{".", 0},
-                      FieldCase{"-.", 0}, FieldCase{".5", 0},
-                      FieldCase{"7.", 7}, FieldCase{"1.2.3", 1},
-                      FieldCase{"+-3", 0}, FieldCase{"--3", 0}));
+INSTANTIATE_TEST_SUITE_P(SignsAndPoints, FieldValueTest,
+                         ::testing::ValuesIn(testing::FieldSignsAndPoints()));
 
-INSTANTIATE_TEST_SUITE_P(
-    Exponents, FieldValueTest,
-    ::testing::Values(FieldCase{"1E4", 10000}, FieldCase{"1e4", 10000},
-                      FieldCase{"1D4", 10000}, FieldCase{"1d4", 10000},
-                      FieldCase{"2E+3", 2000}, FieldCase{"25E-1", 2},
-                      FieldCase{"7E", 7}, FieldCase{"7E+", 7},
-                      FieldCase{"7E-", 7}, FieldCase{"7EX", 7},
-                      FieldCase{"E4", 0}, FieldCase{"1E-400", 0},
-                      FieldCase{"0E99999999999999999999", 0},
-                      FieldCase{"1E-99999999999999999999", 0},
-                      FieldCase{"0.000000000000000000000000000012E31", 120},
-                      FieldCase{"0." + std::string(400, '0') + "1", 0},
-                      FieldCase{"0." + std::string(400, '0') + "1E300", 0}));
+INSTANTIATE_TEST_SUITE_P(Exponents, FieldValueTest,
+                         ::testing::ValuesIn(testing::FieldExponents()));
 
-INSTANTIATE_TEST_SUITE_P(
-    TiesToEven, FieldValueTest,
-    ::testing::Values(FieldCase{"0.5", 0}, FieldCase{"1.5", 2},
-                      FieldCase{"2.5", 2}, FieldCase{"-2.5", -2},
-                      FieldCase{"-0.5", 0}, FieldCase{"1993.5", 1994},
-                      FieldCase{"1994.5", 1994}, FieldCase{"1994.500001", 1995},
-                      FieldCase{"1994.49", 1994}, FieldCase{"32767.4", 32767},
-                      FieldCase{"-32768.5", -32768}));
+INSTANTIATE_TEST_SUITE_P(TiesToEven, FieldValueTest,
+                         ::testing::ValuesIn(testing::FieldTiesToEven()));
 
-// A decimal is first the double nearest it, and only that is rounded: a
-// value within half a unit in the last place of k + 1/2 is k + 1/2, a tie.
 INSTANTIATE_TEST_SUITE_P(
     NearestDoubleFirst, FieldValueTest,
-    ::testing::Values(
-        // 1/2 + 2^-54, half a unit above 1/2: the tie goes to 1/2.
-        FieldCase{"0.50000000000000005551115123125782702118158340454101562", 0},
-        FieldCase{"0.500000000000000055511151231257827021181583404541015625",
-                  0},
-        FieldCase{"0.5000000000000000555111512312578270211815834045410156251",
-                  1},
-        // 1/2 - 2^-55 is 1/2; 3/2 - 2^-53 is 3/2, which goes to 2.
-        FieldCase{"0.499999999999999972244424384371086489409208297729492188",
-                  0},
-        FieldCase{"1.4999999999999998889776975374843459576368331909179687", 1},
-        FieldCase{"1.49999999999999988897769753748434595763683319091796875", 2},
-        FieldCase{"1.4999999999999999", 2}, FieldCase{"1.499999999999999", 1},
-        FieldCase{"2.5000000000000004", 3}, FieldCase{"2.50000000000000001", 2},
-        FieldCase{"32765.4999999999999", 32766},
-        FieldCase{"32765.499999999", 32765},
-        FieldCase{"32767.499999999", 32767},
-        FieldCase{"-32768.50000000000001", -32768}));
+    ::testing::ValuesIn(testing::FieldNearestDoubleFirst()));
 
-INSTANTIATE_TEST_SUITE_P(
-    TheRestIsIgnored, FieldValueTest,
-    ::testing::Values(FieldCase{"12-31", 12}, FieldCase{"abc", 0},
-                      FieldCase{"6/", 6}, FieldCase{"19x94", 19},
-                      FieldCase{"&H10", 0}, FieldCase{"10#", 10}));
+INSTANTIATE_TEST_SUITE_P(TheRestIsIgnored, FieldValueTest,
+                         ::testing::ValuesIn(testing::FieldTheRestIsIgnored()));
 
 TEST(FieldValue, OverflowsBeyondSixteenBits) {
-  for (const std::string& text : std::vector<std::string>{
-           "32767.5", "32768", "-32768.51", "-32769", "1E5", "1E309", "-1E309",
-           "1E99999999999999999999", "99999999999999999999999999999",
-           "4294967297", "65536", "-65536", std::string(30000, '9'),
-           "0." + std::string(400, '0') + "1E800", "32767.4999999999999"}) {
+  for (const std::string& text : testing::FieldOverflows()) {
     EXPECT_EQ(ReadFieldValue(text), std::nullopt) << text.substr(0, 40);
   }
 }

@@ -42,8 +42,8 @@ class RunningWriter {
 
 }  // namespace
 
-void Run(Env& env, RunBody body) {
-  const StartupState state = StartupChecks(env);
+void Run(Env& env, RunBody body, std::size_t text_room) {
+  const StartupState state = StartupChecks(env, text_room);
   LineWriter writer(env, state.interactive);
   const RunningWriter running(writer);
   body(writer);

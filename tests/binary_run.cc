@@ -62,17 +62,50 @@ bool TempDir::Exists(const std::string& name) const {
 
 bool RunningAsRoot() { return geteuid() == 0; }
 
-const std::string& WindowsBuild() {
-  static const std::string build = [] {
-    const char* dir = std::getenv("QVD4REN_WINDOWS_BUILD");
-    return std::string(dir == nullptr ? "" : dir);
+const Tool& TheTool() {
+  static const Tool tool = [] {
+    const char* named = std::getenv("QVD4REN_TOOL");
+    std::istringstream text(named == nullptr ? "" : named);
+    Tool other;
+    for (std::string word; text >> word;) other.runner.push_back(word);
+    if (other.runner.empty()) return Tool{{}, QVD4REN_BINARY};
+    other.program = other.runner.back();
+    other.runner.pop_back();
+    if (other.program.ends_with(".exe") && other.runner.empty()) {
+      throw std::runtime_error(
+          "QVD4REN_TOOL: no wine loader before the program");
+    }
+    return other;
   }();
-  return build;
+  return tool;
+}
+
+bool UnderWine() { return TheTool().program.ends_with(".exe"); }
+
+namespace {
+
+// The name of the program that runs the tool; empty when it runs itself.
+std::string RunnerName() {
+  const Tool& tool = TheTool();
+  return tool.runner.empty()
+             ? ""
+             : fs::path(tool.runner.front()).filename().string();
+}
+
+}  // namespace
+
+bool UnderQemu() { return RunnerName().starts_with("qemu-"); }
+
+std::string WindowsBuild() {
+  return fs::path(TheTool().program).parent_path().string();
 }
 
 std::vector<std::string> WineEnvironment(bool unprivileged) {
+  // One prefix of nobody's for each loader, as each has its own server.
   const std::string prefix =
-      unprivileged ? QVD4REN_WINE_NOBODY_PREFIX : WindowsBuild() + "/wine";
+      unprivileged
+          ? std::string(QVD4REN_WINE_NOBODY_PREFIX) + "-" + RunnerName()
+          : WindowsBuild() + "/wine";
   return {"env", "WINEPREFIX=" + prefix, "WINEDEBUG=-all",
           "WINEDLLOVERRIDES=mscoree,mshtml="};
 }
@@ -80,9 +113,8 @@ std::vector<std::string> WineEnvironment(bool unprivileged) {
 const std::string& SharedToolCopy() {
   static const std::string copy = [] {
     static TempDir home;
-    std::string path = home / (UnderWine() ? "qvd4ren.exe" : "qvd4ren");
-    fs::copy_file(
-        UnderWine() ? WindowsBuild() + "/qvd4ren.exe" : QVD4REN_BINARY, path);
+    std::string path = home / fs::path(TheTool().program).filename().string();
+    fs::copy_file(TheTool().program, path);
     fs::permissions(path, fs::perms::owner_all | fs::perms::group_read |
                               fs::perms::group_exec | fs::perms::others_read |
                               fs::perms::others_exec);
@@ -94,6 +126,63 @@ const std::string& SharedToolCopy() {
 const std::string& FaketimeLibrary() {
   static const std::string library = QVD4REN_FAKETIME_LIBRARY;
   return library;
+}
+
+namespace {
+
+// Whether `name`, a path or a program found on PATH, is a 32-bit program.
+bool Is32Bit(const std::string& name) {
+  std::string path = name;
+  if (name.find('/') == std::string::npos) {
+    const char* search = std::getenv("PATH");
+    std::istringstream dirs(search == nullptr ? "" : search);
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+      dir.append("/").append(name);
+      if (access(dir.c_str(), X_OK) == 0) {
+        path = dir;
+        break;
+      }
+    }
+  }
+  std::ifstream in(path, std::ios::binary);
+  char ident[5] = {};
+  in.read(ident, sizeof ident);
+  constexpr char kElf32[] = {'\x7F', 'E', 'L', 'F', 1};
+  return in && std::equal(std::begin(ident), std::end(ident), kElf32);
+}
+
+}  // namespace
+
+const std::string& ClockLibrary() {
+  static const std::string library = [] {
+    const Tool& tool = TheTool();
+    // The clock library goes into the process that the runner, if any,
+    // becomes: qemu asks its own C library for the guest's time.
+    const std::string& process =
+        tool.runner.empty() ? tool.program : tool.runner.front();
+    // For ld.so to expand: the host's both kinds of process have one.
+    return Is32Bit(process) ? std::string(QVD4REN_HOST_PRELOADS) +
+                                  "/$LIB/libqvd4ren_clock.so"
+                            : FaketimeLibrary();
+  }();
+  return library;
+}
+
+std::string ClosedOutputPreload() {
+  if (UnderQemu()) {
+    return (fs::path(TheTool().program).parent_path() /
+            "libqvd4ren_closed_output_preload.so")
+        .string();
+  }
+  return std::string(QVD4REN_HOST_PRELOADS) +
+         "/$LIB/libqvd4ren_closed_output_preload.so";
+}
+
+std::string FaultPreload() {
+  if (TheTool().program == QVD4REN_BINARY) return QVD4REN_FAULT_PRELOAD;
+  return (fs::path(TheTool().program).parent_path() /
+          "libqvd4ren_fault_preload.so")
+      .string();
 }
 
 void RemoveClockState(pid_t tool) {
@@ -112,19 +201,22 @@ std::vector<std::string> ToolCommand(const RunOptions& options) {
     const std::vector<std::string> wine = WineEnvironment(unprivileged);
     command.insert(command.end(), wine.begin(), wine.end());
   }
-  std::string preload = options.preload;
+  // The libraries of the tool's own build go into its process: under qemu
+  // the guest, which qemu gives them to, while the clock library goes into
+  // qemu, which reads the clock for the guest.
+  std::string own = options.preload;
   if (options.output == Output::kClosed) {
     // Before faketime's library, so that it starts after it.
-    preload =
-        QVD4REN_CLOSED_OUTPUT_PRELOAD + (preload.empty() ? "" : ":" + preload);
+    own = ClosedOutputPreload() + (own.empty() ? "" : ":" + own);
   }
+  std::string preload = UnderQemu() ? "" : own;
   std::vector<std::string> variables;
   if (!options.date.empty()) {
     // A frozen clock: the dates at the edge of a day must not run over. The
     // library goes in without the wrapper, which names a semaphore after its
     // process id and gives up when a killed run left one of that name
     // behind.
-    preload += (preload.empty() ? "" : ":") + FaketimeLibrary();
+    preload += (preload.empty() ? "" : ":") + ClockLibrary();
     variables.push_back("FAKETIME=" + options.date);
   }
   if (!preload.empty()) variables.push_back("LD_PRELOAD=" + preload);
@@ -157,7 +249,15 @@ std::vector<std::string> ToolCommand(const RunOptions& options) {
     command.insert(command.end(),
                    {"sh", "-c", R"(rmdir "$PWD" && exec "$0" "$@")"});
   }
-  if (UnderWine()) command.emplace_back(kWine);
+  command.insert(command.end(), TheTool().runner.begin(),
+                 TheTool().runner.end());
+  if (UnderQemu()) {
+    if (own.empty()) {
+      command.insert(command.end(), {"-U", "LD_PRELOAD"});
+    } else {
+      command.insert(command.end(), {"-E", "LD_PRELOAD=" + own});
+    }
+  }
   command.push_back(SharedToolCopy());
   return command;
 }
@@ -290,7 +390,7 @@ int StatusOf(pid_t child, bool* signalled) {
 }
 
 std::chrono::seconds RunTimeLimit() {
-  return std::chrono::seconds(UnderWine() ? 60 : 10);
+  return std::chrono::seconds(TheTool().runner.empty() ? 10 : 60);
 }
 
 int RunCommand(const std::vector<std::string>& command) {
@@ -361,9 +461,9 @@ std::string ScreenText(const std::string& output) {
 HeldFile::HeldFile(const TempDir& dir, const std::string& name, Hold hold) {
   static constexpr const char* kModes[] = {"read", "deny-write", "write"};
   std::vector<std::string> command = WineEnvironment(false);
-  command.insert(command.end(),
-                 {kWine, WindowsBuild() + "/qvd4ren_hold_file.exe",
-                  kModes[static_cast<int>(hold)], name});
+  command.insert(command.end(), {TheTool().runner.front(),
+                                 WindowsBuild() + "/qvd4ren_hold_file.exe",
+                                 kModes[static_cast<int>(hold)], name});
   int input[2];
   int output[2];
   if (pipe(input) != 0 || pipe(output) != 0) {

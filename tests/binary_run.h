@@ -61,7 +61,7 @@ struct RunOptions {
   bool directory_removed = false;  // removed just before the tool starts
   // NAME=value pairs added to the tool's environment.
   std::vector<std::string> environment{};
-  // A library to preload into the tool beside faketime's.
+  // A library of the tool's build to preload into it.
   std::string preload{};
 };
 
@@ -72,23 +72,46 @@ struct RunResult {
   bool signalled = false;  // ended by a signal
 };
 
+// The program the tests run: this build's tool, or the one QVD4REN_TOOL
+// names with the words that run it here, such as "qemu-aarch64
+// build/arm64/qvd4ren" or "/usr/lib/wine/wine build/windows32/qvd4ren.exe".
+struct Tool {
+  std::vector<std::string> runner;  // empty: it runs itself
+  std::string program;
+};
+const Tool& TheTool();
+
 // A copy of the tool that any user can run, wherever the build tree lies.
 const std::string& SharedToolCopy();
 
-// The tree of the Windows build whose qvd4ren.exe the tests run under wine,
-// from QVD4REN_WINDOWS_BUILD; empty when they run the Linux build.
-const std::string& WindowsBuild();
-inline bool UnderWine() { return !WindowsBuild().empty(); }
+// A Windows program, run by wine's loader.
+bool UnderWine();
+// A program for another processor, run by qemu.
+bool UnderQemu();
 
-// Under wine: the program that runs a Windows program, and what goes
-// before it: the environment of a prefix of the user it runs as.
-inline constexpr const char* kWine = "/usr/lib/wine/wine64";
+// Under wine: the tree of the Windows build the program is from.
+std::string WindowsBuild();
+// Under wine: what goes before the loader: the environment of a prefix of
+// the user it runs as.
 std::vector<std::string> WineEnvironment(bool unprivileged);
 
 // faketime's library, as found when the build was configured: the tests
 // preload it themselves, since the wrapper fails at random once killed
 // runs have left its semaphores behind (see RemoveClockState).
 const std::string& FaketimeLibrary();
+
+// What the tests preload to set the clock: faketime's library, or, where
+// the tool's process is a 32-bit one, which faketime's library cannot
+// fake, the tests' own (tests/clock_shim.cc).
+const std::string& ClockLibrary();
+
+// The library that fails the tool's calls (tests/fault_preload.cc), of
+// the tool's build.
+std::string FaultPreload();
+
+// The library that starts the tool with standard output closed
+// (tests/closed_output_preload.cc), for the process it goes into.
+std::string ClosedOutputPreload();
 
 // faketime's library, preloaded without the wrapper, keeps its clock in
 // shared memory named after the process and removes it at a normal exit
@@ -102,7 +125,7 @@ int StatusOf(pid_t child, bool* signalled = nullptr);
 
 // The runs below are each given this long, then killed with their process
 // group, and the test fails: a hung run must not hold up the suite. A run
-// takes milliseconds, under wine a few seconds.
+// takes milliseconds, under wine or qemu up to a few seconds.
 std::chrono::seconds RunTimeLimit();
 
 // The argument list that runs the tool with `options`, with faketime's

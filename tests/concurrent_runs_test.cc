@@ -186,7 +186,7 @@ TEST(RunsAtOnce, AFileMadeBetweenTheLookAndTheCreateIsOpenedAsItStands) {
         dir, {.date = kDate,
               .environment = {std::string("QVD4REN_PAUSE_CREATE=") + paused_at +
                               ":" + signal},
-              .preload = QVD4REN_FAULT_PRELOAD});
+              .preload = FaultPreload()});
     const auto deadline = steady_clock::now() + milliseconds(30000);
     while (!fs::exists(signal + ".paused") && steady_clock::now() < deadline) {
       std::this_thread::sleep_for(milliseconds(1));
@@ -207,7 +207,7 @@ TEST(RunsAtOnce, AFileMadeBetweenTheLookAndTheCreateIsOpenedAsItStands) {
 struct Crowd {
   int runs;
   int rounds;
-  // Under wine or the sanitizers a run costs some 20 times more.
+  // Under wine, qemu or the sanitizers a run costs some 20 times more.
   int slow_rounds;
 };
 
@@ -228,8 +228,9 @@ TEST_P(CrowdTest, EveryRunEndsNormallyWithWholeScreens) {
       UnderWine() ? RunOptions{.date = ""} : RunOptions{.date = kDate};
   Screens before = AloneIn(options);
   ASSERT_NE(before.ansi, "<missing>");
-  const int rounds =
-      UnderWine() || QVD4REN_SANITIZED ? crowd.slow_rounds : crowd.rounds;
+  const int rounds = UnderWine() || UnderQemu() || QVD4REN_SANITIZED
+                         ? crowd.slow_rounds
+                         : crowd.rounds;
   TempDir dir;
   int failures = 0;
   int not_started = 0;

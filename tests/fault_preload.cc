@@ -158,11 +158,14 @@ int Opened(const char* path, int flags, OpenFile open_file) {
 }
 
 // After a tracked descriptor was seen to be a link: the link at its name
-// is swapped for another, once.
-void SwapAfterJudging(const char* file, const struct stat& info) {
+// is swapped for another, once. Asked of the descriptor itself, so that it
+// holds for every layout of the status.
+void SwapAfterJudging(int fd, const char* file) {
   static bool swapped = false;
   const Settings& settings = Current();
-  if (swapped || settings.swap_in == nullptr || !S_ISLNK(info.st_mode)) {
+  char text[1];
+  if (swapped || settings.swap_in == nullptr ||
+      readlinkat(fd, "", text, sizeof text) < 0) {
     return;
   }
   swapped = true;
@@ -171,11 +174,11 @@ void SwapAfterJudging(const char* file, const struct stat& info) {
 
 // fstat or fstatat of the descriptor itself, counted when it is tracked.
 template <typename Status>
-int StatusOf(int fd, struct stat* info, Status status) {
+int StatusOf(int fd, Status status) {
   const char* file = TrackedFile(fd);
   if (file != nullptr && FailsNow("fstat", file)) return -1;
   const int result = status();
-  if (file != nullptr && result == 0) SwapAfterJudging(file, *info);
+  if (file != nullptr && result == 0) SwapAfterJudging(fd, file);
   return result;
 }
 
@@ -246,14 +249,18 @@ int ftruncate64(int fd, off64_t length) noexcept {  // NOLINT
 
 int fstat(int fd, struct stat* info) noexcept {  // NOLINT
   static const auto real = Real<int (*)(int, struct stat*)>("fstat");
-  return StatusOf(fd, info, [&] { return real(fd, info); });
+  return StatusOf(fd, [&] { return real(fd, info); });
 }
 
 int fstat64(int fd, struct stat64* info) noexcept {  // NOLINT
   static const auto real = Real<int (*)(int, struct stat64*)>("fstat64");
-  // One layout on 64-bit Linux.
-  return StatusOf(fd, reinterpret_cast<struct stat*>(info),  // NOLINT
-                  [&] { return real(fd, info); });
+  return StatusOf(fd, [&] { return real(fd, info); });
+}
+
+// What a 32-bit build with 64-bit time calls for fstat.
+int __fstat64_time64(int fd, void* info) noexcept {  // NOLINT
+  static const auto real = Real<int (*)(int, void*)>("__fstat64_time64");
+  return StatusOf(fd, [&] { return real(fd, info); });
 }
 
 int fstatat(int dir, const char* path, struct stat* info,  // NOLINT
@@ -263,7 +270,7 @@ int fstatat(int dir, const char* path, struct stat* info,  // NOLINT
   if (path[0] != '\0' || (flags & AT_EMPTY_PATH) == 0) {
     return real(dir, path, info, flags);
   }
-  return StatusOf(dir, info, [&] { return real(dir, path, info, flags); });
+  return StatusOf(dir, [&] { return real(dir, path, info, flags); });
 }
 
 int close(int fd) {  // NOLINT

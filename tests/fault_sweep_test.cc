@@ -106,7 +106,7 @@ TEST_P(FaultSweepTest, EveryCallFailingInTurnLeavesOneReportAndSoundFiles) {
   const RunResult good_run =
       RunTool(good, {.date = sweep.date,
                      .environment = {"QVD4REN_CALL_LOG=" + (logs / "calls")},
-                     .preload = QVD4REN_FAULT_PRELOAD});
+                     .preload = FaultPreload()});
   ASSERT_EQ(good_run.status, 0);
   ASSERT_EQ(good_run.output, ConsoleBanner());
   ASSERT_NE(good.Read("WELCOME.MSG").find(sweep.shown), std::string::npos);
@@ -128,7 +128,7 @@ TEST_P(FaultSweepTest, EveryCallFailingInTurnLeavesOneReportAndSoundFiles) {
           dir, {.date = sweep.date,
                 .environment = {"QVD4REN_FAIL_CALL=" + std::to_string(k),
                                 "QVD4REN_FAIL_ERRNO=" + std::to_string(error)},
-                .preload = QVD4REN_FAULT_PRELOAD});
+                .preload = FaultPreload()});
       ++cases;
       if (error == EINTR) {  // retried, so the run is the good one
         EXPECT_EQ(run.status, 0);

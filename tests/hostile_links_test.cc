@@ -282,7 +282,7 @@ TEST(AsRoot, ALinkSwappedInRightAfterTheJudgingIsNotFollowed) {
   const RunResult run =
       RunTool(scene.board, {.date = kDate,
                             .environment = {"QVD4REN_SWAP_IN=planted"},
-                            .preload = QVD4REN_FAULT_PRELOAD});
+                            .preload = FaultPreload()});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, ConsoleBanner());
   EXPECT_EQ(fs::read_symlink(scene.board / "WELCOME.ANS"),

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <thread>
 
@@ -175,6 +176,12 @@ TEST(KeyPrompt, ASignalThatEndsTheToolPutsTheTerminalBackFirst) {
   for (int signal : {SIGUSR1, SIGALRM, SIGPROF, SIGXCPU /* dumps core */,
                      SIGRTMIN + 1, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
+    if (UnderQemu() && signal >= SIGRTMIN) {
+      // It would end qemu, which keeps the first ones for itself.
+      std::cout << "[          ] " << strsignal(signal)
+                << " not sent: qemu keeps it for itself\n";
+      continue;
+    }
     FailingDir dir;
     TerminalSession session(dir);
     ASSERT_NO_FATAL_FAILURE(ExpectWaitingForKey(session));
@@ -255,8 +262,7 @@ TEST(KeyPrompt, AStopThatTheKernelDiscardsKeepsOneKeyMode) {
 TEST(KeyPrompt, InTheBackgroundLeavesTheTerminalAloneUntilPutInFront) {
   if (UnderWine()) GTEST_SKIP() << kNotUnderWine;
   FailingDir dir;
-  TerminalSession session(dir, {.job = Job::kBackground});
-  session.Type("ls");  // for the shell in front, before the prompt's pause
+  TerminalSession session(dir, {.job = Job::kBackground, .typed_ahead = "ls"});
   ASSERT_TRUE(session.WaitForOutput(kPrompt)) << session.output();
   ASSERT_TRUE(session.WaitUntil(Moment::kStopped));
   EXPECT_EQ(Describe(session.Modes()), Describe(session.modes_before()));

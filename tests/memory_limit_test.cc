@@ -114,6 +114,10 @@ std::uint64_t FirstPage(std::uint64_t low, std::uint64_t high,
 
 TEST(MemoryLimit, EveryRunThatStartsCompletesOrReportsOutOfMemory) {
   if (UnderWine()) GTEST_SKIP() << "wine does not keep to address-space limits";
+  if (UnderQemu()) {
+    GTEST_SKIP() << "the limit would be qemu's, whose own reservations at "
+                    "start decide where a run starts";
+  }
   if (QVD4REN_SANITIZED) {
     GTEST_SKIP() << "AddressSanitizer maps terabytes of shadow memory at "
                     "start, so no address-space limit lets it run at all";

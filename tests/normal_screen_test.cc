@@ -1,23 +1,14 @@
 // The real binary on dates inside the counted term.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
-#include <optional>
 #include <string>
 
 #include "tests/binary_run.h"
 #include "tests/expected_text.h"
+#include "tests/screen_dates.h"
 
 namespace qvd4ren::testing {
 namespace {
-
-struct NormalDate {
-  const char* faketime;
-  Counters counters;
-};
-
-void PrintTo(const NormalDate& d, std::ostream* os) { *os << d.counters.shown; }
 
 class NormalScreenTest : public ::testing::TestWithParam<NormalDate> {};
 
@@ -31,22 +22,8 @@ TEST_P(NormalScreenTest, BothFilesHoldTheTitleAndTheCounters) {
   EXPECT_EQ(dir.Read("WELCOME.ANS"), NormalAnsi(d.counters));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dates, NormalScreenTest,
-    ::testing::Values(
-        NormalDate{"1993-01-20 00:00:01",
-                   {"01-20-1993", 1, 20, 1461, 1634, 160, std::nullopt}},
-        NormalDate{"1994-05-26 23:59:59",
-                   {"05-26-1994", 492, 511, 970, 2125, 651, std::nullopt}},
-        NormalDate{"1994-05-27 12:00:00",
-                   {"05-27-1994", 493, 512, 969, 2126, 652, 1}},
-        NormalDate{"1994-06-04 12:00:00", June4th1994()},
-        NormalDate{"1994-06-23 12:00:00",
-                   {"06-23-1994", 520, 539, 942, 2153, 679, 28}},
-        NormalDate{"1994-06-24 12:00:00",
-                   {"06-24-1994", 521, 540, 941, 2154, 680, 29}},
-        NormalDate{"1997-01-19 23:59:59",
-                   {"01-19-1997", 1461, 1480, 1, 3094, 1620, 969}}));
+INSTANTIATE_TEST_SUITE_P(Dates, NormalScreenTest,
+                         ::testing::ValuesIn(NormalDates()));
 
 TEST(NormalScreen, ReplacesAnOlderLongerScreenCompletely) {
   TempDir dir;

@@ -1,23 +1,14 @@
 // The real binary on dates outside the counted term.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <string>
 
 #include "tests/binary_run.h"
 #include "tests/expected_text.h"
+#include "tests/screen_dates.h"
 
 namespace qvd4ren::testing {
 namespace {
-
-struct NoticeDate {
-  const char* faketime;
-  const char* shown;
-  bool term_ended;
-};
-
-void PrintTo(const NoticeDate& d, std::ostream* os) { *os << d.shown; }
 
 class NoticeScreenTest : public ::testing::TestWithParam<NoticeDate> {};
 
@@ -37,14 +28,8 @@ TEST_P(NoticeScreenTest, BothFilesHoldTheNoticeAndNothingElse) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dates, NoticeScreenTest,
-    ::testing::Values(NoticeDate{"1980-01-01 00:00:00", "01-01-1980", false},
-                      NoticeDate{"1992-12-25 12:00:00", "12-25-1992", false},
-                      NoticeDate{"1993-01-19 23:59:59", "01-19-1993", false},
-                      NoticeDate{"1997-01-20 00:00:00", "01-20-1997", true},
-                      NoticeDate{"2001-06-04 12:00:00", "06-04-2001", true},
-                      NoticeDate{"2099-12-31 12:00:00", "12-31-2099", true}));
+INSTANTIATE_TEST_SUITE_P(Dates, NoticeScreenTest,
+                         ::testing::ValuesIn(NoticeDates()));
 
 }  // namespace
 }  // namespace qvd4ren::testing

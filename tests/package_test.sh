@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Builds the Debian package and checks what it holds, that lintian finds
-# nothing to warn about, that the packaged binary has Debian's hardening and
-# how systemd rates the example service's sandbox. As root it also installs
-# it, runs the installed tool from PATH, reads its manual page, verifies the
-# example systemd units, runs the service under systemd in a throw-away
-# container, and removes the package again.
-# Usage: package_test.sh BUILD-DIR
+# Builds the Debian package and checks what it holds, its architecture and
+# dependencies, that lintian finds nothing to warn about, that the packaged
+# binary has Debian's hardening and how systemd rates the example service's
+# sandbox. As root it also installs it, runs the installed tool from PATH,
+# reads its manual page, verifies the example systemd units, runs the
+# service under systemd in a throw-away container (a native build only) and
+# removes the package again.
+# Usage: package_test.sh BUILD-DIR [RUNNER...]
+# RUNNER: for a cross build, the words that run the target's programs here.
 set -euo pipefail
 trap 'echo "$0: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 source "$(dirname "$0")/faketime_run.sh"
 build=$(realpath "$1")
+shift
+runner=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -23,9 +27,27 @@ for path in ./usr/bin/qvd4ren ./usr/share/man/man1/qvd4ren.1.gz \
   $doc/examples/qvd4ren.timer; do
   grep -qx "$path" <<<"$contents" || { echo "$deb lacks $path" >&2; exit 1; }
 done
-[[ $(dpkg-deb -f "$deb" Depends) == *libc6* ]]
 echo "package holds the tool, its manual, its documents and examples:" \
   "$(basename "$deb")"
+
+dpkg-deb -x "$deb" "$work/root"
+binary=$work/root/usr/bin/qvd4ren
+# The architecture the binary is for, and only the C library beside it.
+architecture=$(dpkg-deb -f "$deb" Architecture)
+machine=$(LC_ALL=C readelf -h "$binary" | sed -n 's/^ *Machine: *//p')
+case $architecture in
+amd64) expected='Advanced Micro Devices X86-64' ;;
+arm64) expected='AArch64' ;;
+armhf) expected='ARM' ;;
+i386) expected='Intel 80386' ;;
+*) expected="an architecture this test knows, not $architecture" ;;
+esac
+[[ $machine == "$expected" ]] ||
+  { echo "an $architecture package holds a binary for $machine" >&2; exit 1; }
+depends=$(dpkg-deb -f "$deb" Depends)
+[[ $depends =~ ^libc6\ \(\>=\ 2\.[0-9]+\)$ ]] ||
+  { echo "Depends: $depends" >&2; exit 1; }
+echo "Architecture: $architecture ($machine); Depends: $depends"
 
 for tool in lintian:lintian hardening-check:devscripts \
   systemd-analyze:systemd systemd-nspawn:systemd-container; do
@@ -36,19 +58,31 @@ lintian --fail-on error,warning "$deb" 2>&1 |
   { grep -v '^running with root privileges' || true; }
 echo "lintian: no error, no warning"
 
-dpkg-deb -x "$deb" "$work/root"
 # Each check skipped here cannot see what the build did:
 #   --nofortify: fortify is on, but no call with a buffer of known size is
 #     left to protect, and the static C++ runtime's own calls are
 #     unprotected;
 #   --nocfprotection: the code is built with -fcf-protection, but Debian
 #     12's C start files (crt1.o, crti.o) carry no IBT and SHSTK marks, so
-#     no program linked here gets them.
-hardening=$(hardening-check --nofortify --nocfprotection \
-  "$work/root/usr/bin/qvd4ren")
+#     no program linked here gets them; on ARM the check does not apply.
+# It disassembles with objdump: the target's, for a cross build.
+if [[ $architecture != "$(dpkg --print-architecture)" ]]; then
+  mkdir "$work/bin"
+  ln -s "$(command -v "$(dpkg-architecture -a "$architecture" \
+    -qDEB_HOST_GNU_TYPE 2>/dev/null)-objdump")" "$work/bin/objdump"
+  PATH=$work/bin:$PATH
+fi
+hardening=$(hardening-check --nofortify --nocfprotection "$binary")
 echo "$hardening"
 grep -qx ' Immediate binding: yes' <<<"$hardening"
 grep -qx ' Read-only relocations: yes' <<<"$hardening"
+if [[ $architecture == arm64 ]]; then
+  # Branch protection: for the same reason no BTI mark on the whole
+  # program, but the tool's functions start with their landing pads.
+  pads=$(objdump -d "$binary" | grep -cE $'\t(paciasp|bti\tc)') || true
+  ((pads > 0)) || { echo "no branch protection in $binary" >&2; exit 1; }
+  echo "branch protection: $pads landing pads and signed returns"
+fi
 
 # The exposure systemd gives the example service, 0 best and 10 worst.
 service=$work/root/usr/share/doc/qvd4ren/examples/qvd4ren.service
@@ -73,8 +107,17 @@ trap 'dpkg -r qvd4ren >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 dpkg -i "$deb" >/dev/null
 [[ $(command -v qvd4ren) == /usr/bin/qvd4ren ]]
 mkdir "$work/run"
-(cd "$work/run" && faketime_run 10 '1994-06-04 12:00:00' qvd4ren >/dev/null)
-grep -q 'Day 501 of Quenlor Vask Dembrey' "$work/run/WELCOME.MSG"
+if ((${#runner[@]} == 0)); then
+  (cd "$work/run" && faketime_run 10 '1994-06-04 12:00:00' qvd4ren >/dev/null)
+  grep -q 'Day 501 of Quenlor Vask Dembrey' "$work/run/WELCOME.MSG"
+else
+  # Run by the emulator, on the real clock: the end-of-term screen of
+  # today, either day should the run cross midnight.
+  before=$(date +%m-%d-%Y)
+  (cd "$work/run" && faketime_run 30 '' "${runner[@]}" /usr/bin/qvd4ren >/dev/null)
+  after=$(date +%m-%d-%Y)
+  grep -qE "($before|$after)" "$work/run/WELCOME.MSG"
+fi
 [[ $(man -w qvd4ren) == /usr/share/man/man1/qvd4ren.1.gz ]]
 # Formatting and line breaks off, so that a phrase reads as one.
 page=$(MANWIDTH=200 man qvd4ren 2>/dev/null | col -b | tr -s ' \n' '  ')
@@ -82,7 +125,9 @@ page=$(MANWIDTH=200 man qvd4ren 2>/dev/null | col -b | tr -s ' \n' '  ')
 systemd-analyze verify /usr/share/doc/qvd4ren/examples/qvd4ren.service \
   /usr/share/doc/qvd4ren/examples/qvd4ren.timer
 echo "the example systemd units verify"
-"$(dirname "$0")/service_in_container.sh" \
-  /usr/share/doc/qvd4ren/examples/qvd4ren.service
+if ((${#runner[@]} == 0)); then
+  "$(dirname "$0")/service_in_container.sh" \
+    /usr/share/doc/qvd4ren/examples/qvd4ren.service
+fi
 dpkg -r qvd4ren >/dev/null
 echo "installed, ran from PATH, showed its manual page, removed"

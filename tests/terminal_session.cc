@@ -3,10 +3,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -109,10 +109,51 @@ BlockedCall BlockedCallOf(pid_t pid) {
   return call;
 }
 
-// A poll of one descriptor, and its time limit in milliseconds (-1: none).
-std::optional<int> PollLimitOf(const BlockedCall& call) {
-  if (call.number != SYS_poll || call.arguments[1] != 1) return std::nullopt;
-  return static_cast<int>(call.arguments[2]);
+// The calls the prompt waits in, by their numbers in the table of the
+// process's own kind, read from its program's header: a 32-bit program on
+// a 64-bit system calls through the 32-bit table, and under qemu the
+// process is qemu, of the system's kind. Read each time: until its last
+// exec the process runs another program.
+struct WaitingCalls {
+  long read = -1;
+  std::vector<long> sleeps;  // nanosleep, clock_nanosleep, and 64-bit time's
+  std::vector<long> polls;   // the time limit in milliseconds
+  std::vector<long> ppolls;  // the time limit behind a pointer, or none
+};
+
+WaitingCalls WaitingCallsOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/exe", std::ios::binary);
+  std::array<unsigned char, 20> header{};
+  in.read(reinterpret_cast<char*>(header.data()),  // NOLINT: raw bytes
+          header.size());
+  // e_machine, little-endian on each kind below.
+  switch (header[18] | header[19] << 8) {
+    case 3:  // i386
+      return {3, {162, 267, 407}, {168}, {309, 414}};
+    case 40:  // 32-bit ARM
+      return {3, {162, 265, 407}, {168}, {336, 414}};
+    case 62:  // x86-64
+      return {0, {35, 230}, {7}, {271}};
+    case 183:  // arm64
+      return {63, {101, 115}, {}, {73}};
+    default:
+      return {};
+  }
+}
+
+bool IsOneOf(long number, const std::vector<long>& numbers) {
+  return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
+}
+
+// For a poll of one descriptor: whether it has a time limit.
+std::optional<bool> PollHasLimit(const BlockedCall& call,
+                                 const WaitingCalls& calls) {
+  if (call.arguments[1] != 1) return std::nullopt;
+  if (IsOneOf(call.number, calls.polls)) {
+    return static_cast<int>(call.arguments[2]) >= 0;
+  }
+  if (IsOneOf(call.number, calls.ppolls)) return call.arguments[2] != 0;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -131,6 +172,13 @@ TerminalSession::TerminalSession(const TempDir& dir,
   modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   tcsetattr(terminal_, TCSANOW, &modes);
   tcgetattr(terminal_, &modes_before_);
+  if (!options.typed_ahead.empty()) {
+    Type(options.typed_ahead);
+    // The terminal echoes it a moment later.
+    if (!WaitForOutput(options.typed_ahead)) {
+      throw std::runtime_error("no echo of what was typed ahead");
+    }
+  }
 
   // faketime's library without the wrapper, which as the tool's parent
   // would hide its stops and the signal that ends it.
@@ -220,18 +268,17 @@ bool TerminalSession::WaitForOutput(std::string_view text) {
 
 bool TerminalSession::IsAt(Moment moment) const {
   switch (moment) {
-    case Moment::kPausing: {
-      const long call = BlockedCallOf(tool_).number;
-      return call == SYS_nanosleep || call == SYS_clock_nanosleep;
-    }
+    case Moment::kPausing:
+      return IsOneOf(BlockedCallOf(tool_).number, WaitingCallsOf(tool_).sleeps);
     case Moment::kWaitingForKey: {
       // In a read, or in a poll without end where the read would not wait.
       const BlockedCall call = BlockedCallOf(tool_);
-      return (call.number == SYS_read && call.arguments[0] == STDIN_FILENO) ||
-             PollLimitOf(call) == -1;
+      const WaitingCalls calls = WaitingCallsOf(tool_);
+      return (call.number == calls.read && call.arguments[0] == STDIN_FILENO) ||
+             PollHasLimit(call, calls) == false;
     }
     case Moment::kWaitingForRestOfKey:
-      return PollLimitOf(BlockedCallOf(tool_)).value_or(-1) >= 0;
+      return PollHasLimit(BlockedCallOf(tool_), WaitingCallsOf(tool_)) == true;
     case Moment::kStopped:
       return ProcessStateOf(tool_) == 'T';
   }

@@ -4,13 +4,16 @@
 # test's output would keep the test from ending. A run under faketime must
 # find the server up already. Or stops it again.
 #
-#   wine_server.sh start|stop PREFIX [UID]
+#   wine_server.sh start|stop LOADER PREFIX [UID]
 #
-# With UID, for that user (as root), in a prefix that user owns.
+# LOADER is wine's loader of the programs to run, /usr/lib/wine/wine64 or,
+# for 32-bit ones, /usr/lib/wine/wine. With UID, for that user (as root),
+# in a prefix that user owns.
 set -eu
 action=$1
-prefix=$2
-uid=${3:-}
+loader=$2
+prefix=$3
+uid=${4:-}
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 
 as_user() {
@@ -31,13 +34,18 @@ start)
   if as_user wineserver -p </dev/null >/dev/null 2>&1 9>&-; then
     as_user timeout 120 /usr/lib/wine/wine64 wineboot \
       </dev/null >/dev/null 2>&1 9>&-
+    # The first 32-bit program of a prefix sets up its 32-bit side, which
+    # hangs on a frozen clock: here, on the real one.
+    if [ "$loader" != /usr/lib/wine/wine64 ]; then
+      as_user timeout 120 "$loader" cmd /c exit </dev/null >/dev/null 2>&1 9>&-
+    fi
   fi
   ;;
 stop)
   as_user wineserver -k </dev/null >/dev/null 2>&1 || true
   ;;
 *)
-  echo "usage: $0 start|stop PREFIX [UID]" >&2
+  echo "usage: $0 start|stop LOADER PREFIX [UID]" >&2
   exit 2
   ;;
 esac

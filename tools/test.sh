@@ -3,6 +3,7 @@
 # tests with g++ and with clang (warnings as errors), memcheck, the start-up
 # cost against its floor, the Debian package (lintian, hardening-check), the
 # Windows build with its unit and end-to-end tests under wine and its zip,
+# the DOS build with its end-to-end tests under DOSBox and its zip,
 # clang-tidy and cppcheck, the whole suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded run of each
 # fuzzer. Installs what is missing from Debian's packages when run as root.
@@ -47,6 +48,12 @@ needs=(
   unzip:unzip
   flock:util-linux
   timeout:coreutils
+  ld.lld:lld
+  objcopy:binutils
+  objdump:binutils
+  dosbox:dosbox
+  mformat:mtools
+  mcopy:mtools
 )
 
 install_missing() {
@@ -120,12 +127,29 @@ check_test_list wine
 ctest --preset wine -j "$jobs"
 echo "== windows: $((SECONDS - windows_start)) s"
 
-echo "== clang-tidy"
-run-clang-tidy -p build/clang -quiet -j "$jobs" $(sources | grep '\.cc$') \
-  >build/clang-tidy.log 2>&1 || {
-  sed 's/\x1b\[[0-9;]*m//g' build/clang-tidy.log | grep -E -A3 'error:|warning:'
-  exit 1
+# The DOS program: its own checks and zip, then the DOSBox tests of the g++
+# build run on it.
+dos_start=$SECONDS
+build dos
+run_tests dos
+echo "== dos: the DOSBox tests of QVD4REN.COM"
+check_test_list dosbox
+ctest --preset dosbox -j "$jobs"
+echo "== dos: $((SECONDS - dos_start)) s"
+
+tidy() {  # build tree, files
+  local tree=$1
+  shift
+  run-clang-tidy -p "$tree" -quiet -j "$jobs" "$@" >"$tree/clang-tidy.log" 2>&1 || {
+    sed 's/\x1b\[[0-9;]*m//g' "$tree/clang-tidy.log" | grep -E -A3 'error:|warning:'
+    exit 1
+  }
 }
+
+echo "== clang-tidy"
+tidy build/clang $(sources | grep '\.cc$')
+# The DOS host and runtime as the DOS build compiles them.
+tidy build/dos $(sources | grep -E '^(host/dos/.*|welcome/main)\.cc$')
 
 echo "== cppcheck"
 cppcheck --enable=warning,style,performance,portability --std=c++20 \

@@ -6,11 +6,16 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <iostream>
 
 namespace qvd4ren {
 namespace {
 
-enum class Default { kNothing, kEnd, kStop };
+// kUnsent: the signal cannot be raised here at all, as under qemu, which
+// keeps the last real-time signals for itself.
+enum class Default { kNothing, kEnd, kStop, kUnsent };
+
+constexpr int kUnsentStatus = 3;
 
 // What the system does with `signal` when no one catches it, seen by
 // raising it in a child.
@@ -26,7 +31,7 @@ Default DefaultActionOf(int signal) {
     sigemptyset(&only);
     sigaddset(&only, signal);
     sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    (void)raise(signal);
+    if (raise(signal) != 0) _exit(kUnsentStatus);
     // cppcheck-suppress unreachableCode ; reached when the signal does nothing
     _exit(0);
   }
@@ -36,6 +41,9 @@ Default DefaultActionOf(int signal) {
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     return Default::kStop;
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kUnsentStatus) {
+    return Default::kUnsent;
   }
   return WIFSIGNALED(status) && WTERMSIG(status) == signal ? Default::kEnd
                                                            : Default::kNothing;
@@ -54,6 +62,11 @@ TEST(EndingSignals, AreTheCatchableSignalsWhoseDefaultEndsOrStops) {
       continue;
     }
     const Default action = DefaultActionOf(signal);
+    if (action == Default::kUnsent) {
+      std::cout << "[          ] " << strsignal(signal)
+                << ": cannot be raised here, not compared\n";
+      continue;
+    }
     EXPECT_EQ(sigismember(&listed, signal) == 1, action != Default::kNothing);
     ending += action == Default::kNothing ? 0 : 1;
   }

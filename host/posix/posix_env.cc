@@ -23,6 +23,11 @@
 
 namespace qvd4ren {
 
+// A 32-bit clock ends on 01-19-2038: a 32-bit build asks the C library for
+// 64-bit time, and 64-bit file offsets, which that needs.
+static_assert(sizeof(std::time_t) >= 8, "a clock that ends in 2038");
+static_assert(sizeof(off_t) >= 8, "32-bit file offsets");
+
 // The host asks the system with as few different calls as it can: each C
 // library function the binary names costs the loader a lookup at every
 // start.

@@ -1,0 +1,37 @@
+// The C++ runtime's ends that a correct run never reaches, for the DOS
+// program: what the library's headers call where a hosted program would
+// throw, and abort. They end the process with status 255, with the break
+// settings put back.
+#include <cstdint>
+
+#include "host/dos/system_settings.h"
+
+namespace {
+
+[[noreturn]] void Abandon() { qvd4ren::dos::EndProgram(255); }
+
+}  // namespace
+
+// The names are the C library's, the C++ ABI's and the C++ library's own,
+// and so are their forms.
+// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,cert-dcl58-cpp,cert-dcl50-cpp,readability-identifier-naming)
+extern "C" {
+
+[[noreturn]] void abort() { Abandon(); }
+
+[[noreturn]] void __cxa_pure_virtual() { Abandon(); }
+
+}  // extern "C"
+
+namespace std {
+
+void terminate() noexcept { Abandon(); }  // noreturn by its declaration
+[[noreturn]] void __throw_bad_alloc() { Abandon(); }
+[[noreturn]] void __throw_length_error(const char* /*what*/) { Abandon(); }
+[[noreturn]] void __throw_logic_error(const char* /*what*/) { Abandon(); }
+[[noreturn]] void __throw_out_of_range_fmt(const char* /*format*/, ...) {
+  Abandon();
+}
+
+}  // namespace std
+// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,cert-dcl58-cpp,cert-dcl50-cpp,readability-identifier-naming)

@@ -1,0 +1,53 @@
+#ifndef QVD4REN_HOST_DOS_DOS_ENV_H_
+#define QVD4REN_HOST_DOS_DOS_ENV_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/dos/startup.h"
+#include "host/env.h"
+
+namespace qvd4ren {
+
+// The host on DOS 2.10 and later: the DOS clock, the standard handles and
+// files by handle calls in the current directory. Constructing it readies
+// DOS for the run, in this order: the kind of the standard handles is
+// found; break checking is saved and switched off, and so is the
+// console's checking for a break as it is written (raw mode); a device
+// failure fails the call that met it and is never put to the user as a
+// question. Every end of the process puts the break settings back.
+//
+// DOS has no inode numbers: two names of one file are found out by their
+// full paths, as DOS resolves them. A file's FileId is its handle, which
+// tells it from every other open file.
+class DosEnv final : public Env {
+ public:
+  // The memory a run needs free at its start, in the heap that shares the
+  // program's segment with its code and stack; the start-up code made sure
+  // of it already.
+  static constexpr std::size_t kTextRoom = dos::kTextRoom;
+
+  DosEnv();
+
+  std::optional<LocalDate> Today() override;
+  void ConsoleWrite(std::string_view bytes) override;
+  bool ConsoleIsInteractive() override { return interactive_; }
+  void WaitForKeystroke() override;
+  PathResult FullPath(std::string_view name) override;
+  OpenResult OpenExisting(const std::string& name) override;
+  OpenResult Create(const std::string& name) override;
+  FileFault Truncate(FileHandle handle) override;
+  WriteResult Write(FileHandle handle, std::string_view bytes) override;
+  FileFault Close(FileHandle handle) override;
+
+ protected:
+  void EndProcess(int status) override;
+
+ private:
+  std::uint8_t major_version_;
+  bool interactive_;
+};
+
+}  // namespace qvd4ren
+
+#endif  // QVD4REN_HOST_DOS_DOS_ENV_H_

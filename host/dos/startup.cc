@@ -1,0 +1,73 @@
+// What the .COM does before main (start.S calls it) and after main.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string_view>
+
+#include "host/dos/dos_calls.h"
+#include "host/dos/program_heap.h"
+#include "host/dos/startup.h"
+#include "host/dos/system_settings.h"
+
+// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming)
+extern "C" {
+// From the linker script.
+extern std::byte __bss_start[];
+extern std::byte __bss_end[];
+}
+// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming)
+
+namespace qvd4ren::dos {
+
+namespace {
+
+// A start-up error: CR LF, the message, CR LF, and status 1. Nothing has
+// been changed yet that would need putting back.
+[[noreturn]] void StartupError(std::string_view message) {
+  for (std::string_view piece :
+       {std::string_view("\r\n"), message, std::string_view("\r\n")}) {
+    CallDos({.ax = 0x4000,
+             .bx = 1,
+             .cx = static_cast<std::uint16_t>(piece.size()),
+             .dx = Offset(piece.data())});
+  }
+  Terminate(1);
+}
+
+}  // namespace
+
+}  // namespace qvd4ren::dos
+
+// Called by start.S before main, on the stack DOS gave. Returns only when
+// the program can run: the DOS version checked first, then the room in the
+// segment. The zeroed data is not zeroed yet, so nothing here may use it
+// before it is.
+extern "C" void PrepareProgram() {
+  using namespace qvd4ren::dos;
+  const Registers version = CallDos({.ax = 0x3000});
+  const auto major = static_cast<std::uint8_t>(version.ax & 0xFFU);
+  const auto minor = static_cast<std::uint8_t>(version.ax >> 8U);
+  if (major < 2) {
+    TerminateOnDos1();
+  }
+  if (major == 2 && minor < 10) {
+    StartupError("Requires DOS 2.10 or later");
+  }
+  // DOS gives a .COM all the segment it can, and starts the stack at its
+  // top: the rest below it, above the zeroed data, is the heap.
+  std::byte stack_mark{};
+  const auto top = reinterpret_cast<std::uintptr_t>(&stack_mark);
+  const auto data_end = reinterpret_cast<std::uintptr_t>(__bss_end);
+  if (top < data_end + kStackRoom + kTextRoom) {
+    StartupError("Out of memory");
+  }
+  std::memset(__bss_start, 0,
+              static_cast<std::size_t>(__bss_end - __bss_start));
+  ProgramHeap().Reset(std::span(__bss_end, top - kStackRoom - data_end));
+}
+
+// Called by start.S with what main returned, should it return.
+extern "C" [[noreturn]] void EndAfterMain(int status) {
+  qvd4ren::dos::EndProgram(static_cast<std::uint8_t>(status));
+}

@@ -1,0 +1,37 @@
+#!/bin/sh
+# The DOS zip of the build tree $1: the program, the licence and README.TXT
+# at its top, nothing else; the texts in CP437 (here ASCII) with CR LF
+# lines; the program a .COM that fits its segment.
+set -eu
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "$*" >&2; exit 1; }
+
+(cd "$build" && cpack -G ZIP -B "$work" >/dev/null)
+set -- "$work"/qvd4ren-*-dos.zip
+[ -f "$1" ] || fail "no zip"
+unzip -q "$1" -d "$work/unpacked"
+top=$work/unpacked
+
+files=$(cd "$top" && find . | sort | tr '\n' ' ')
+[ "$files" = ". ./LICENSE ./QVD4REN.COM ./README.TXT " ] || fail "files: $files"
+
+for text in LICENSE README.TXT; do
+  file=$top/$text
+  [ "$(tail -c 2 "$file" | od -An -c | tr -d ' ')" = '\r\n' ] ||
+    fail "$text does not end in CR LF"
+  [ "$(grep -c "$(printf '\r')\$" "$file")" = "$(wc -l <"$file")" ] ||
+    fail "$text has a line without CR LF"
+  # Printable ASCII, which CP437 shares, tabs and line ends only.
+  if LC_ALL=C grep -q "$(printf '[^\t\r -~]')" "$file"; then
+    fail "$text has bytes other than printable ASCII"
+  fi
+done
+
+program=$top/QVD4REN.COM
+cmp -s "$program" "$build/host/dos/QVD4REN.COM" || fail "not the build's program"
+size=$(wc -c <"$program")
+# Loaded at 100h in one segment of 64 KB, with room for the stack.
+[ "$size" -le 61440 ] || fail "QVD4REN.COM has $size bytes"
+echo "zip: $files; QVD4REN.COM: $size bytes"

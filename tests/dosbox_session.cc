@@ -1,0 +1,203 @@
+#include "tests/dosbox_session.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace qvd4ren::testing {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// No sound, no devices beyond the console and the disks, and as fast as
+// the host allows.
+constexpr const char* kConfiguration = R"([sdl]
+output=surface
+[dosbox]
+memsize=4
+[cpu]
+core=auto
+cycles=max
+[mixer]
+nosound=true
+[midi]
+mpu401=none
+mididevice=none
+[sblaster]
+sbtype=none
+[gus]
+gus=false
+[speaker]
+pcspeaker=false
+tandy=off
+disney=false
+[joystick]
+joysticktype=none
+[serial]
+serial1=disabled
+serial2=disabled
+serial3=disabled
+serial4=disabled
+[dos]
+xms=false
+ems=false
+umb=false
+)";
+
+constexpr int kTimeLimitSeconds = 60;
+
+std::string Upper(std::string text) {
+  for (char& c : text) {
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return text;
+}
+
+}  // namespace
+
+const std::string& DosBuild() {
+  static const std::string build = [] {
+    const char* dir = std::getenv("QVD4REN_DOS_BUILD");
+    return std::string(dir == nullptr ? "" : dir);
+  }();
+  return build;
+}
+
+DosBoxSession::DosBoxSession(Options options) : options_(std::move(options)) {
+  batch_.emplace_back("@echo off");
+}
+
+DosBoxSession::~DosBoxSession() {
+  if (child_ > 0) {  // not finished: DOSBox too, with its process group
+    kill(-child_, SIGKILL);
+    StatusOf(child_);
+  }
+}
+
+std::string DosBoxSession::StepName(std::size_t index) const {
+  return "D:\\S" + std::to_string(index);
+}
+
+void DosBoxSession::Mount(char letter, const std::string& dir) {
+  batch_.push_back(std::string("mount ") + letter + " " + dir + " > NUL");
+}
+
+std::size_t DosBoxSession::MountImage(char letter, const std::string& image) {
+  const std::size_t index = steps_.size();
+  steps_.emplace_back();
+  batch_.push_back(std::string("imgmount ") + letter + " " + image +
+                   " -t floppy > " + StepName(index) + ".OUT");
+  return index;
+}
+
+void DosBoxSession::Command(const std::string& line) { batch_.push_back(line); }
+
+void DosBoxSession::AddFile(const std::string& name, const std::string& bytes) {
+  tools_.Write(Upper(name), bytes);
+}
+
+std::size_t DosBoxSession::Run(char letter, const std::string& program,
+                               const std::string& arguments, Output output) {
+  const std::string name = Upper(program);
+  if (std::find(copied_.begin(), copied_.end(), name) == copied_.end()) {
+    fs::copy_file(DosBuild() + "/host/dos/" + name, tools_ / name);
+    copied_.push_back(name);
+  }
+  const std::size_t index = steps_.size();
+  steps_.emplace_back();
+  const std::string out = StepName(index);
+  batch_.push_back(std::string(1, letter) + ":");
+  batch_.emplace_back("cd \\");
+  batch_.push_back("D:\\" + name + (arguments.empty() ? "" : " " + arguments) +
+                   (output == Output::kCaptured ? " > " + out + ".OUT" : ""));
+  // DOSBox makes the file of a redirection even when IF finds the status
+  // lower: what tells is whether ECHO wrote into it.
+  for (int level : {1, 2}) {
+    batch_.push_back("if errorlevel " + std::to_string(level) + " echo " +
+                     std::to_string(level) + " > " + out + ".E" +
+                     std::to_string(level));
+  }
+  return index;
+}
+
+void DosBoxSession::Start() {
+  batch_.emplace_back("exit");
+  {
+    std::ofstream batch(tools_ / "RUN.BAT", std::ios::binary);
+    for (const std::string& line : batch_) batch << line << "\r\n";
+  }
+  std::ofstream(home_ / "dosbox.conf", std::ios::binary) << kConfiguration;
+  std::vector<std::string> command = {"timeout", "-s", "KILL",
+                                      std::to_string(kTimeLimitSeconds)};
+  if (options_.unprivileged && RunningAsRoot()) {
+    command.insert(command.end(), {"setpriv", "--reuid=65534", "--regid=65534",
+                                   "--clear-groups"});
+  }
+  // The shell tells DOSBox's process number before it becomes DOSBox, so
+  // that the clock state faketime's library keeps under that number can
+  // be removed, also after a kill.
+  command.insert(
+      command.end(),
+      {"sh", "-c", R"(echo $$ > "$0" && exec "$@")", home_ / "dosbox.pid",
+       "env", "HOME=" + home_.path(), "SDL_VIDEODRIVER=dummy",
+       "SDL_AUDIODRIVER=dummy", "LD_PRELOAD=" + FaketimeLibrary(),
+       "FAKETIME=@" + options_.date, "dosbox", "-conf", home_ / "dosbox.conf",
+       "-c", "mount d " + tools_.path(), "-c", "D:\\RUN.BAT"});
+  child_ = fork();
+  if (child_ < 0) throw std::runtime_error("fork failed");
+  if (child_ == 0) {
+    setpgid(0, 0);
+    const int log = open((home_ / "dosbox.log").c_str(),
+                         O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int null = open("/dev/null", O_RDONLY);
+    dup2(null, STDIN_FILENO);
+    dup2(log, STDOUT_FILENO);
+    dup2(log, STDERR_FILENO);
+    ExecTool(home_, command);
+  }
+}
+
+void DosBoxSession::Finish() {
+  ASSERT_GT(child_, 0) << "not started";
+  int status = 0;
+  while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+  }
+  child_ = -1;
+  pid_t dosbox = 0;
+  if (std::ifstream(home_ / "dosbox.pid") >> dosbox) RemoveClockState(dosbox);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "DOSBox did not end by itself within " << kTimeLimitSeconds
+      << " s: " << Log();
+  for (std::size_t i = 0; i < steps_.size(); ++i) {
+    const std::string name = "S" + std::to_string(i);
+    steps_[i].output = tools_.Read(name + ".OUT");
+    auto written = [&](const std::string& file) {
+      return !tools_.Read(file).empty() && tools_.Read(file) != "<missing>";
+    };
+    steps_[i].status = written(name + ".E2")   ? 2
+                       : written(name + ".E1") ? 1
+                                               : 0;
+  }
+}
+
+std::string DosBoxSession::Log() const { return home_.Read("dosbox.log"); }
+
+void RunSessions(const std::vector<DosBoxSession*>& sessions) {
+  for (DosBoxSession* session : sessions) session->Start();
+  for (DosBoxSession* session : sessions) session->Finish();
+}
+
+}  // namespace qvd4ren::testing
