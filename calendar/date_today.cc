@@ -23,8 +23,9 @@ void AppendDigits(std::string& text, std::int64_t value, std::size_t width) {
   if (value < 0) {
     text += '-';
   }
-  if (count < width) {
-    text.append(width - count, '0');
+  // A zero at a time: at most three, and no call of the C library to fill.
+  for (std::size_t zeros = count; zeros < width; ++zeros) {
+    text += '0';
   }
   text.append(digits.data(), count);
 }

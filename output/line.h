@@ -1,6 +1,7 @@
 #ifndef QVD4REN_OUTPUT_LINE_H_
 #define QVD4REN_OUTPUT_LINE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -21,6 +22,11 @@ struct On {
 namespace line_detail {
 inline void Put(LineWriter& out, std::string_view text, const Where& where) {
   out.WriteText(text, where);
+}
+// A literal's length is known here: no call to count it.
+template <std::size_t N>
+void Put(LineWriter& out, const char (&text)[N], const Where& where) {
+  out.WriteText(std::string_view(text, N - 1), where);
 }
 inline void Put(LineWriter& out, std::int32_t number, const Where& where) {
   out.WriteNumber(number, where);

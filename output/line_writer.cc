@@ -31,6 +31,16 @@ std::string UpperCased(std::string_view name) {
   return upper;
 }
 
+// A byte at a time: memcmp would be one more symbol for the loader to bind
+// at every start, for two comparisons of short names.
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::span<const std::unique_ptr<OutputFile>> LineWriter::OpenedFiles() const {
@@ -137,7 +147,7 @@ void LineWriter::OpenOutput(std::string_view name, int channel, Where where) {
     Raise(*this, FileErrorNumber(FileOperation::kOpen, full.fault), where);
   }
   for (const auto& file : OpenedFiles()) {
-    if (file != nullptr && file->full_path() == full.path) {
+    if (file != nullptr && SameText(file->full_path(), full.path)) {
       Raise(*this, kFileAlreadyOpen, where);
     }
   }

@@ -41,14 +41,14 @@ std::string_view ErrorMessage(int number) {
 
 FailureLocation LocationOf(const Where& where) {
   // The file's base name, so that a build gives the same numbers wherever
-  // its tree lies.
-  std::string_view file = where.file_name();
-  if (auto slash = file.find_last_of('/'); slash != std::string_view::npos) {
-    file.remove_prefix(slash + 1);
+  // its tree lies. Walked once, so that nothing needs its length.
+  const char* name = where.file_name();
+  for (const char* c = name; *c != '\0'; ++c) {
+    if (*c == '/') name = c + 1;
   }
   std::uint32_t hash = 2166136261U;  // FNV-1a
-  for (char c : file) {
-    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
+  for (const char* c = name; *c != '\0'; ++c) {
+    hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619U;
   }
   return {static_cast<std::uint16_t>((hash >> 16U) ^ hash),
           static_cast<std::uint16_t>(where.line())};

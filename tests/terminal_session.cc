@@ -116,7 +116,6 @@ BlockedCall BlockedCallOf(pid_t pid) {
 // exec the process runs another program.
 struct WaitingCalls {
   long read = -1;
-  std::vector<long> sleeps;  // nanosleep, clock_nanosleep, and 64-bit time's
   std::vector<long> polls;   // the time limit in milliseconds
   std::vector<long> ppolls;  // the time limit behind a pointer, or none
 };
@@ -129,13 +128,13 @@ WaitingCalls WaitingCallsOf(pid_t pid) {
   // e_machine, little-endian on each kind below.
   switch (header[18] | header[19] << 8) {
     case 3:  // i386
-      return {3, {162, 267, 407}, {168}, {309, 414}};
+      return {3, {168}, {309, 414}};
     case 40:  // 32-bit ARM
-      return {3, {162, 265, 407}, {168}, {336, 414}};
+      return {3, {168}, {336, 414}};
     case 62:  // x86-64
-      return {0, {35, 230}, {7}, {271}};
+      return {0, {7}, {271}};
     case 183:  // arm64
-      return {63, {101, 115}, {}, {73}};
+      return {63, {}, {73}};
     default:
       return {};
   }
@@ -143,6 +142,12 @@ WaitingCalls WaitingCallsOf(pid_t pid) {
 
 bool IsOneOf(long number, const std::vector<long>& numbers) {
   return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
+}
+
+// A poll of no descriptor at all: the prompt's pause.
+bool IsPause(const BlockedCall& call, const WaitingCalls& calls) {
+  return call.arguments[1] == 0 && (IsOneOf(call.number, calls.polls) ||
+                                    IsOneOf(call.number, calls.ppolls));
 }
 
 // For a poll of one descriptor: whether it has a time limit.
@@ -269,7 +274,7 @@ bool TerminalSession::WaitForOutput(std::string_view text) {
 bool TerminalSession::IsAt(Moment moment) const {
   switch (moment) {
     case Moment::kPausing:
-      return IsOneOf(BlockedCallOf(tool_).number, WaitingCallsOf(tool_).sleeps);
+      return IsPause(BlockedCallOf(tool_), WaitingCallsOf(tool_));
     case Moment::kWaitingForKey: {
       // In a read, or in a poll without end where the read would not wait.
       const BlockedCall call = BlockedCallOf(tool_);

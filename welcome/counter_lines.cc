@@ -49,7 +49,8 @@ void WriteCounterLines(LineWriter& out, std::string_view today) {
 
 void AnniversaryLine(LineWriter& out, std::string_view today) {
   const std::int32_t days = DaysSince(out, today, "05-26-1994");
-  const std::string_view couple = days <= 28 ? "the new " : "";
+  const std::string_view couple =
+      days <= 28 ? std::string_view("the new ") : std::string_view();
   constexpr std::string_view kBliss = "of wedded bliss for ";
   constexpr std::string_view kNames = "Mr. & Mrs. Pendlake.";
   // The only reset of the run: the colours before it carry on.

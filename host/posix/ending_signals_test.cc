@@ -50,15 +50,20 @@ Default DefaultActionOf(int signal) {
 }
 
 TEST(EndingSignals, AreTheCatchableSignalsWhoseDefaultEndsOrStops) {
-  const sigset_t listed = EndingOrStoppingSignals();
+  const SignalBits listed = EndingOrStoppingSignals();
+  const sigset_t set = SignalSet(listed);
   int ending = 0;
-  for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+  for (int signal = 1; signal < NSIG; ++signal) {
     SCOPED_TRACE(std::to_string(signal) + " " + strsignal(signal));
     sigset_t probe;
     sigemptyset(&probe);
-    if (sigaddset(&probe, signal) != 0) continue;  // the C library's own
+    if (sigaddset(&probe, signal) != 0) {  // the C library's own
+      EXPECT_EQ(sigismember(&set, signal), 0);
+      continue;
+    }
+    EXPECT_EQ(sigismember(&set, signal) == 1, Has(listed, signal));
     if (signal == SIGKILL || signal == SIGSTOP) {
-      EXPECT_EQ(sigismember(&listed, signal), 0);  // cannot be caught
+      EXPECT_FALSE(Has(listed, signal));  // cannot be caught
       continue;
     }
     const Default action = DefaultActionOf(signal);
@@ -67,7 +72,7 @@ TEST(EndingSignals, AreTheCatchableSignalsWhoseDefaultEndsOrStops) {
                 << ": cannot be raised here, not compared\n";
       continue;
     }
-    EXPECT_EQ(sigismember(&listed, signal) == 1, action != Default::kNothing);
+    EXPECT_EQ(Has(listed, signal), action != Default::kNothing);
     ending += action == Default::kNothing ? 0 : 1;
   }
   EXPECT_GT(ending, 0);

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
-#include <ctime>
 
 #include "host/posix/ending_signals.h"
 
@@ -25,7 +24,8 @@ struct Prompt {
   int fd = -1;
   termios found{};    // the settings the terminal had
   termios one_key{};  // no echo, no line editing, no key raising a signal
-  sigset_t handled{};
+  SignalBits handled = 0;
+  sigset_t handled_set{};                  // the same, for the system's calls
   volatile std::sig_atomic_t waiting = 0;  // one-key mode is wanted
   volatile std::sig_atomic_t taken = 0;    // and the terminal is in it
 };
@@ -67,7 +67,7 @@ using Handler = void (*)(int);
 void Handle(int signal, Handler handler) {
   struct sigaction action {};
   action.sa_handler = handler;
-  action.sa_mask = g_prompt.handled;
+  action.sa_mask = g_prompt.handled_set;
   (void)sigaction(signal, &action, nullptr);
 }
 
@@ -100,7 +100,7 @@ extern "C" void OnContinue(int /*signal*/) {
 class HandledSignalsBlocked {
  public:
   HandledSignalsBlocked() {
-    (void)sigprocmask(SIG_BLOCK, &g_prompt.handled, &saved_);
+    (void)sigprocmask(SIG_BLOCK, &g_prompt.handled_set, &saved_);
   }
   ~HandledSignalsBlocked() { (void)sigprocmask(SIG_SETMASK, &saved_, nullptr); }
   HandledSignalsBlocked(const HandledSignalsBlocked&) = delete;
@@ -112,32 +112,32 @@ class HandledSignalsBlocked {
 
 // Catches the handled signals that are at their default action; one that
 // is ignored (as under nohup) or caught elsewhere is left as it is.
-sigset_t CatchSignals() {
-  sigset_t caught;
-  sigemptyset(&caught);
-  for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+SignalBits CatchSignals() {
+  SignalBits caught = 0;
+  for (int signal = 1; signal < NSIG; ++signal) {
     struct sigaction current {};
-    if (sigismember(&g_prompt.handled, signal) == 1 &&
+    if (Has(g_prompt.handled, signal) &&
         sigaction(signal, nullptr, &current) == 0 &&
         (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL) {
       Handle(signal, signal == SIGCONT ? OnContinue : OnEndingOrStopping);
-      sigaddset(&caught, signal);
+      caught |= BitOf(signal);
     }
   }
   return caught;
 }
 
-void ReleaseSignals(const sigset_t& caught) {
-  for (int signal = 1; signal <= SIGRTMAX; ++signal) {
-    if (sigismember(&caught, signal) == 1) {
+void ReleaseSignals(SignalBits caught) {
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (Has(caught, signal)) {
       Handle(signal, SIG_DFL);
     }
   }
 }
 
+// In poll, which the prompt needs anyway, rather than in a call of its own
+// for the loader to bind at every start; a signal starts it again.
 void Pause() {
-  timespec left{0, 200'000'000};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  while (poll(nullptr, 0, 200) < 0 && errno == EINTR) {
   }
 }
 
@@ -180,9 +180,9 @@ void WaitForKeystrokeOn(int fd) {
   if (tcgetattr(fd, &found) != 0) {
     return;  // not a terminal: no one to press a key
   }
-  g_prompt.handled = EndingOrStoppingSignals();
-  sigaddset(&g_prompt.handled, SIGCONT);
-  sigset_t caught;
+  g_prompt.handled = EndingOrStoppingSignals() | BitOf(SIGCONT);
+  g_prompt.handled_set = SignalSet(g_prompt.handled);
+  SignalBits caught = 0;
   {
     const HandledSignalsBlocked blocked;
     g_prompt.fd = fd;
@@ -196,7 +196,9 @@ void WaitForKeystrokeOn(int fd) {
   {
     const HandledSignalsBlocked blocked;
     if (g_prompt.taken != 0) {
-      (void)tcflush(fd, TCIFLUSH);  // the type-ahead
+      // The type-ahead dropped, by the call that sets the mode, which the
+      // prompt needs anyway.
+      (void)tcsetattr(fd, TCSAFLUSH, &g_prompt.one_key);
     }
   }
   ReadOneKey(fd);

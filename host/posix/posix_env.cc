@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -89,7 +90,7 @@ void PosixEnv::WaitForKeystroke() { WaitForKeystrokeOn(STDIN_FILENO); }
 
 PathResult PosixEnv::FullPath(std::string_view name) {
   std::array<char, PATH_MAX> room;  // filled by getcwd
-  std::string more;
+  std::unique_ptr<char[]> more;
   char* buffer = room.data();
   std::size_t size = room.size();
   const char* found = nullptr;
@@ -97,13 +98,17 @@ PathResult PosixEnv::FullPath(std::string_view name) {
     if (errno == ERANGE) {
       // Beyond PATH_MAX, where the C library finds the path on its own.
       size *= 2;
-      more = std::string(size, '\0');
-      buffer = more.data();
+      more = std::make_unique_for_overwrite<char[]>(size);
+      buffer = more.get();
     } else if (errno != EINTR) {
       return {{}, FileFault::kNoDevice};
     }
   }
-  const std::string_view directory(found);
+  // Counted here, within the buffer, rather than by strlen: one more symbol
+  // for the loader to bind at every start.
+  std::size_t length = 0;
+  while (length < size && found[length] != '\0') ++length;
+  const std::string_view directory(found, length);
   std::string path;
   path.reserve(directory.size() + 1 + name.size());
   path.append(directory);
