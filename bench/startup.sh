@@ -41,7 +41,7 @@ clock() {  # screen seconds command...
 # callgrind's count of instructions for one run of `program` in `dir`.
 instructions() {  # screen dir program
   local count
-  count=$(cd "$2" && clock "$1" 60 valgrind --tool=callgrind \
+  count=$(cd "$2" && clock "$1" 30 valgrind --tool=callgrind \
     --callgrind-out-file=/dev/null "$3" 2>&1 >/dev/null |
     sed -n 's/^==[0-9]*== Collected : //p')
   [[ -n $count ]] || { echo "callgrind counted nothing for $3" >&2; exit 1; }

@@ -262,8 +262,7 @@ TEST(KeyPrompt, AStopThatTheKernelDiscardsKeepsOneKeyMode) {
 TEST(KeyPrompt, InTheBackgroundLeavesTheTerminalAloneUntilPutInFront) {
   if (UnderWine()) GTEST_SKIP() << kNotUnderWine;
   FailingDir dir;
-  TerminalSession session(dir, {.job = Job::kBackground});
-  session.Type("ls");  // for the shell in front, before the prompt's pause
+  TerminalSession session(dir, {.job = Job::kBackground, .typed_ahead = "ls"});
   ASSERT_TRUE(session.WaitForOutput(kPrompt)) << session.output();
   ASSERT_TRUE(session.WaitUntil(Moment::kStopped));
   EXPECT_EQ(Describe(session.Modes()), Describe(session.modes_before()));

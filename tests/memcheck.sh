@@ -23,7 +23,7 @@ run() {  # directory, time limit, command...
 }
 
 plain=$(run "$work/plain" 10)
-checked=$(run "$work/checked" 60 valgrind --quiet --error-exitcode=99 \
+checked=$(run "$work/checked" 30 valgrind --quiet --error-exitcode=99 \
   --leak-check=full --errors-for-leak-kinds=definite,indirect)
 [[ $plain != 137 && $checked != 137 ]] ||
   { echo "killed after its time limit" >&2; exit 1; }

@@ -172,6 +172,13 @@ TerminalSession::TerminalSession(const TempDir& dir,
   modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   tcsetattr(terminal_, TCSANOW, &modes);
   tcgetattr(terminal_, &modes_before_);
+  if (!options.typed_ahead.empty()) {
+    Type(options.typed_ahead);
+    // The terminal echoes it a moment later.
+    if (!WaitForOutput(options.typed_ahead)) {
+      throw std::runtime_error("no echo of what was typed ahead");
+    }
+  }
 
   // faketime's library without the wrapper, which as the tool's parent
   // would hide its stops and the signal that ends it.

@@ -39,6 +39,9 @@ struct SessionOptions {
   Input input = Input::kTerminal;
   Job job = Job::kForeground;
   int ignored_signal = 0;  // ignored from the start, as under nohup; 0: none
+  // Typed before the tool starts, its echo seen first: the type-ahead of
+  // the shell in front.
+  std::string typed_ahead{};
   std::string date = "1994-06-04 12:00:00";
 };
 
