@@ -15,8 +15,12 @@ set(CMAKE_CXX_COMPILER_TARGET i386-unknown-none-elf)
 set(CMAKE_ASM_COMPILER_TARGET i386-unknown-none-elf)
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
+# The source tree's place left out of the file names the program keeps for
+# its reports, so that a build is the same wherever its tree lies.
+get_filename_component(source_tree "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 set(dos_flags "-m16 -march=i386 -fno-pic -fno-stack-protector")
-string(APPEND dos_flags " -ffunction-sections -fdata-sections")
+string(APPEND dos_flags " -ffunction-sections -fdata-sections"
+  " -ffile-prefix-map=${source_tree}=.")
 set(CMAKE_ASM_FLAGS_INIT "${dos_flags}")
 set(CMAKE_CXX_FLAGS_INIT "${dos_flags} -fno-exceptions -fno-rtti")
 string(APPEND CMAKE_CXX_FLAGS_INIT

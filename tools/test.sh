@@ -213,6 +213,7 @@ stage dos
 build dos
 run_tests dos
 echo "== dos: the DOSBox tests of QVD4REN.COM"
+check_test_list dosbox
 ctest --preset dosbox -j "$jobs"
 
 # Every artefact, into build/release, twice, and each program in it the

@@ -9,11 +9,12 @@
 
 int main() {
   using qvd4ren::dos::CallDos;
-  // The command line, in the program segment prefix at 80h: its length,
-  // then its characters.
+  // The command line, in the program segment prefix at 80h of the
+  // segment: its length, then its characters.
   char tail[128];
-  std::memcpy(tail, reinterpret_cast<const void*>(std::uintptr_t{0x80}),
-              sizeof tail);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
+  const auto* prefix = reinterpret_cast<const char*>(std::uintptr_t{0x80});
+  std::memcpy(tail, prefix, sizeof tail);
   const std::string_view line(tail + 1, static_cast<unsigned char>(tail[0]));
   if (line.find("ON") != std::string_view::npos) {
     CallDos({.ax = 0x3301, .dx = 1});

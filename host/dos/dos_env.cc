@@ -21,7 +21,6 @@ using dos::Registers;
 constexpr std::uint16_t kIsDevice = 0x80;
 constexpr std::uint16_t kConsoleInput = 0x01;
 constexpr std::uint16_t kConsoleOutput = 0x02;
-constexpr std::uint16_t kAccessDenied = 0x05;
 
 std::uint8_t MajorVersion() {
   return static_cast<std::uint8_t>(CallDos({.ax = 0x3000}).ax & 0xFFU);
@@ -161,13 +160,11 @@ OpenResult DosEnv::Create(const std::string& name) {
     return {out.ax, {0, out.ax}, FileFault::kNone};
   }
   const std::uint16_t error = ErrorOf(out.ax, major_version_);
-  // DOS refuses a full directory as "access denied" too: the name is then
-  // still free.
-  if (error == kAccessDenied &&
-      CallDos({.ax = 0x4300, .dx = Offset(name.c_str())}).carry) {
-    return {-1, {}, FileFault::kNoDirectoryEntry};
-  }
-  return {-1, {}, dos::FaultFromDosError(HostCall::kCreate, error)};
+  // Only a refusal needs to know whether the name is taken (function
+  // 4300h finds its attributes).
+  const bool taken = error != dos::kAccessDenied ||
+                     !CallDos({.ax = 0x4300, .dx = Offset(name.c_str())}).carry;
+  return {-1, {}, dos::CreateFault(error, taken)};
 }
 
 FileFault DosEnv::Truncate(FileHandle handle) {

@@ -13,7 +13,7 @@ FileFault FaultFromDosError(HostCall call, std::uint16_t error) {
       return FileFault::kPathNotFound;
     case 0x04:  // too many open files
       return FileFault::kNoHandles;
-    case 0x05:  // access denied
+    case kAccessDenied:
     case 0x41:  // network: access denied
     case 0x4A:  // account expired
     case 0x4B:  // password expired
@@ -74,6 +74,13 @@ FileFault FaultFromDosError(HostCall call, std::uint16_t error) {
     default:
       return FileFault::kOther;
   }
+}
+
+FileFault CreateFault(std::uint16_t error, bool name_taken) {
+  if (error == kAccessDenied && !name_taken) {
+    return FileFault::kNoDirectoryEntry;
+  }
+  return FaultFromDosError(HostCall::kCreate, error);
 }
 
 std::uint16_t CriticalErrorCode(std::uint8_t critical) {

@@ -110,6 +110,14 @@ TEST(DosErrors, EveryOtherCodeFailsTheCallInTheGeneralWay) {
   }
 }
 
+TEST(DosErrors, ARefusedCreateWithTheNameStillFreeIsAFullDirectory) {
+  EXPECT_EQ(CreateFault(0x05, false), FileFault::kNoDirectoryEntry);
+  EXPECT_EQ(CreateFault(0x05, true), FileFault::kAccessDenied);
+  EXPECT_EQ(CreateFault(0x50, true), FileFault::kAccessDenied);  // exists
+  EXPECT_EQ(CreateFault(0x03, true), FileFault::kPathNotFound);
+  EXPECT_EQ(CreateFault(0x15, true), FileFault::kNotReady);
+}
+
 TEST(DosErrors, CriticalErrorsAreTheirExtendedErrors) {
   struct Case {
     std::uint8_t critical;
