@@ -86,6 +86,13 @@ install_missing() {
   mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
   if [[ $(id -u) -ne 0 ]]; then
     echo "Missing packages: ${missing[*]}" >&2
+    local architectures
+    architectures=$(printf '%s\n' "${missing[@]}" | sed -n 's/.*://p' | sort -u)
+    for architecture in $architectures; do
+      echo "Add the architecture $architecture first:" \
+        "sudo dpkg --add-architecture $architecture" >&2
+    done
+    [[ -z $architectures ]] || echo "then: sudo apt-get update" >&2
     echo "Install them with: sudo apt-get install -y ${missing[*]}" >&2
     exit 1
   fi
