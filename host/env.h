@@ -91,21 +91,23 @@ class Env {
   virtual PathResult FullPath(std::string_view name) = 0;
   // Opens the existing file `name` in the current directory for writing,
   // without changing it. kNotFound when there is no such file. A symbolic
-  // link is followed only when it belongs to the user the tool runs as or
-  // to the owner of its directory; any other link is kAccessDenied and
-  // nothing is written through it. The link followed is the one judged,
-  // even when links are swapped at the name during the open. The Windows
-  // host follows none.
+  // link, at the name or in the place of a directory on the way, is
+  // followed only when it belongs to the user the tool runs as or to root;
+  // any other link is kAccessDenied and nothing is written through it, and
+  // so is a chain of too many links. A file or link with a second name (a
+  // hard link) is kAccessDenied too. The Windows host follows no link.
   virtual OpenResult OpenExisting(const std::string& name) = 0;
   // Creates the missing file `name` in the current directory, empty, and
   // opens it for writing. Never follows a link but one that OpenExisting
-  // would follow (a dangling one is created through); a file that has come
-  // to exist in the meantime is kAccessDenied.
+  // would follow (a dangling one is created through). A file that has come
+  // to exist in the meantime, such as another run's at the same moment, is
+  // opened as OpenExisting opens it.
   virtual OpenResult Create(const std::string& name) = 0;
   // Cuts an open file to length zero.
   virtual FileFault Truncate(FileHandle handle) = 0;
   // Hands `bytes` to the file. Success means every byte was taken; otherwise
-  // `written` says how many were. kMediumFull when the medium has no room.
+  // `written` says how many were. kMediumFull when the medium has no room;
+  // kNoDevice when a pipe or device takes nothing for about a second.
   virtual WriteResult Write(FileHandle handle, std::string_view bytes) = 0;
   // Closes the handle; it is invalid afterwards whatever the result.
   virtual FileFault Close(FileHandle handle) = 0;

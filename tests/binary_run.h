@@ -159,7 +159,7 @@ std::string ScreenText(const std::string& output);
 enum class Hold {
   kRead,       // reading, writers let in: a node showing the screen
   kDenyWrite,  // reading, writers kept out
-  kWrite       // writing, anyone let in: only the tool can keep it out
+  kWrite       // writing, anyone let in: a second run at the same moment
 };
 
 class HeldFile {

@@ -134,36 +134,33 @@ TEST(Failure, NoPromptWhenInputIsNotATerminal) {
       "Path/File access error");
 }
 
-TEST(Sharing, AReaderThatLetsWritersInDoesNotStopTheRun) {
+TEST(Sharing, AReaderOrWriterThatLetsWritersInDoesNotStopTheRun) {
   if (!UnderWine()) GTEST_SKIP() << "share modes are Windows' own";
   TempDir reference;
   ASSERT_EQ(RunTool(reference).status, 0);
-  TempDir dir;
-  dir.Write("WELCOME.ANS", std::string(5000, '@'));
-  {
-    const HeldFile held(dir, "WELCOME.ANS", Hold::kRead);
-    const RunResult run = RunTool(dir);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, ConsoleBanner());
+  // A node showing the screen, or a second run at the same moment.
+  for (const Hold hold : {Hold::kRead, Hold::kWrite}) {
+    TempDir dir;
+    dir.Write("WELCOME.ANS", std::string(5000, '@'));
+    {
+      const HeldFile held(dir, "WELCOME.ANS", hold);
+      const RunResult run = RunTool(dir);
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.output, ConsoleBanner());
+    }
+    EXPECT_EQ(dir.Read("WELCOME.ANS"), reference.Read("WELCOME.ANS"));
   }
-  EXPECT_EQ(dir.Read("WELCOME.ANS"), reference.Read("WELCOME.ANS"));
 }
 
-TEST(Sharing, AWriterOrAReaderThatKeepsWritersOutIsPermissionDenied) {
+TEST(Sharing, AReaderThatKeepsWritersOutIsPermissionDenied) {
   if (!UnderWine()) GTEST_SKIP() << "share modes are Windows' own";
-  struct Case {
-    const char* held;
-    Hold hold;
-  };
-  for (const Case& c : {Case{"WELCOME.ANS", Hold::kDenyWrite},
-                        Case{"WELCOME.ANS", Hold::kWrite},  // as a second run
-                        Case{"WELCOME.MSG", Hold::kDenyWrite}}) {
+  for (const char* held_name : {"WELCOME.ANS", "WELCOME.MSG"}) {
     TempDir dir;
-    dir.Write(c.held, "the screen of yesterday");
-    const HeldFile held(dir, c.held, c.hold);
+    dir.Write(held_name, "the screen of yesterday");
+    const HeldFile held(dir, held_name, Hold::kDenyWrite);
     ExpectFailure(RunTool(dir), "Permission denied");
-    EXPECT_EQ(dir.Read(c.held), "the screen of yesterday") << c.held;
-    if (c.held == std::string("WELCOME.ANS")) {
+    EXPECT_EQ(dir.Read(held_name), "the screen of yesterday") << held_name;
+    if (held_name == std::string("WELCOME.ANS")) {
       EXPECT_FALSE(dir.Exists("WELCOME.MSG"));
     } else {
       EXPECT_EQ(dir.Read("WELCOME.ANS"), "");  // opened, closed with nothing

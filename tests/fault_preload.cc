@@ -1,24 +1,35 @@
-// Preloaded into the tool by the end-to-end fault sweep: fails one chosen
-// call on the output files with a chosen errno.
+// Preloaded into the tool by end-to-end tests: fails one chosen call on the
+// output files with a chosen errno, or meddles with them at a chosen moment.
 //
 //   QVD4REN_FAIL_CALL=k    fail the k-th counted call, counting from 1
 //   QVD4REN_FAIL_ERRNO=n   with errno n
 //   QVD4REN_CALL_LOG=path  append one line per counted call to `path`
+//   QVD4REN_SWAP_IN=name   once a tracked descriptor is seen to be a symbolic
+//                          link, rename `name` over that output file's name
+//                          in the current directory: a link swapped in right
+//                          after the link there was judged
+//   QVD4REN_PAUSE_CREATE=file:signal
+//                          before the exclusive create of `file`, make
+//                          `signal`.paused and wait (up to 30 s) until
+//                          `signal`.go exists: another run may go first
 //
 // Counted are the opens of WELCOME.ANS and WELCOME.MSG, the write,
-// ftruncate and close calls on the descriptors those opens gave, and
+// ftruncate, fstat and close calls on the descriptors those opens gave, and
 // getcwd; nothing else is (the console, the loader, libfaketime), so the k-th
 // call is the same in every run of one screen. A failed call does nothing,
 // except close, which releases the descriptor anyway, as Linux does.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -28,6 +39,9 @@ struct Settings {
   long fail_at = 0;
   int error = 0;
   int log = -1;
+  const char* swap_in = nullptr;
+  std::string pause_file;
+  std::string pause_signal;
 };
 
 // The output file each descriptor is open on, if any.
@@ -55,6 +69,13 @@ const Settings& Current() {
     if (const char* log = std::getenv("QVD4REN_CALL_LOG")) {
       parsed.log = Real<OpenFunction>("open")(
           log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    }
+    parsed.swap_in = std::getenv("QVD4REN_SWAP_IN");
+    if (const char* pause = std::getenv("QVD4REN_PAUSE_CREATE")) {
+      const std::string setting = pause;
+      const std::size_t colon = setting.find(':');
+      parsed.pause_file = setting.substr(0, colon);
+      parsed.pause_signal = setting.substr(colon + 1);
     }
     return parsed;
   }();
@@ -102,15 +123,63 @@ int ModeOf(int flags, va_list arguments) {
              : 0;
 }
 
+// Before the first exclusive create of the file named for it: says so, and
+// waits until told to go on.
+void PauseBeforeCreate(const char* file, int flags) {
+  static bool paused = false;
+  const Settings& settings = Current();
+  if (paused || settings.pause_file != file ||
+      (flags & (O_CREAT | O_EXCL)) != (O_CREAT | O_EXCL)) {
+    return;
+  }
+  paused = true;
+  const auto real_open = Real<OpenFunction>("open");
+  const int mark = real_open((settings.pause_signal + ".paused").c_str(),
+                             O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (mark >= 0) (void)Real<int (*)(int)>("close")(mark);
+  const std::string go = settings.pause_signal + ".go";
+  const timespec millisecond{0, 1000000};
+  for (int waited = 0; waited < 30000 && access(go.c_str(), F_OK) != 0;
+       ++waited) {
+    (void)nanosleep(&millisecond, nullptr);
+  }
+}
+
 // Opens with `open_file` and keeps track of what it gave, unless this is
 // the call to fail.
 template <typename OpenFile>
-int Opened(const char* path, OpenFile open_file) {
+int Opened(const char* path, int flags, OpenFile open_file) {
   const char* file = OutputFile(path);
   if (file != nullptr && FailsNow("open", file)) return -1;
+  if (file != nullptr) PauseBeforeCreate(file, flags);
   const int fd = open_file();
   if (file != nullptr) Track(fd, file);
   return fd;
+}
+
+// After a tracked descriptor was seen to be a link: the link at its name
+// is swapped for another, once. Asked of the descriptor itself, so that it
+// holds for every layout of the status.
+void SwapAfterJudging(int fd, const char* file) {
+  static bool swapped = false;
+  const Settings& settings = Current();
+  char text[1];
+  if (swapped || settings.swap_in == nullptr ||
+      readlinkat(fd, "", text, sizeof text) < 0) {
+    return;
+  }
+  swapped = true;
+  (void)rename(settings.swap_in, file);
+}
+
+// fstat or fstatat of the descriptor itself, counted when it is tracked.
+template <typename Status>
+int StatusOf(int fd, Status status) {
+  const char* file = TrackedFile(fd);
+  if (file != nullptr && FailsNow("fstat", file)) return -1;
+  const int result = status();
+  if (file != nullptr && result == 0) SwapAfterJudging(fd, file);
+  return result;
 }
 
 }  // namespace
@@ -123,7 +192,7 @@ int open(const char* path, int flags, ...) {  // NOLINT
   va_start(arguments, flags);
   const int mode = ModeOf(flags, arguments);
   va_end(arguments);
-  return Opened(path,
+  return Opened(path, flags,
                 [&] { return Real<OpenFunction>("open")(path, flags, mode); });
 }
 
@@ -132,8 +201,9 @@ int open64(const char* path, int flags, ...) {  // NOLINT
   va_start(arguments, flags);
   const int mode = ModeOf(flags, arguments);
   va_end(arguments);
-  return Opened(
-      path, [&] { return Real<OpenFunction>("open64")(path, flags, mode); });
+  return Opened(path, flags, [&] {
+    return Real<OpenFunction>("open64")(path, flags, mode);
+  });
 }
 
 int openat(int dir, const char* path, int flags, ...) {  // NOLINT
@@ -141,7 +211,7 @@ int openat(int dir, const char* path, int flags, ...) {  // NOLINT
   va_start(arguments, flags);
   const int mode = ModeOf(flags, arguments);
   va_end(arguments);
-  return Opened(path, [&] {
+  return Opened(path, flags, [&] {
     return Real<OpenAtFunction>("openat")(dir, path, flags, mode);
   });
 }
@@ -151,7 +221,7 @@ int openat64(int dir, const char* path, int flags, ...) {  // NOLINT
   va_start(arguments, flags);
   const int mode = ModeOf(flags, arguments);
   va_end(arguments);
-  return Opened(path, [&] {
+  return Opened(path, flags, [&] {
     return Real<OpenAtFunction>("openat64")(dir, path, flags, mode);
   });
 }
@@ -175,6 +245,32 @@ int ftruncate64(int fd, off64_t length) noexcept {  // NOLINT
   if (file != nullptr && FailsNow("ftruncate", file)) return -1;
   static const auto real = Real<int (*)(int, off64_t)>("ftruncate64");
   return real(fd, length);
+}
+
+int fstat(int fd, struct stat* info) noexcept {  // NOLINT
+  static const auto real = Real<int (*)(int, struct stat*)>("fstat");
+  return StatusOf(fd, [&] { return real(fd, info); });
+}
+
+int fstat64(int fd, struct stat64* info) noexcept {  // NOLINT
+  static const auto real = Real<int (*)(int, struct stat64*)>("fstat64");
+  return StatusOf(fd, [&] { return real(fd, info); });
+}
+
+// What a 32-bit build with 64-bit time calls for fstat.
+int __fstat64_time64(int fd, void* info) noexcept {  // NOLINT
+  static const auto real = Real<int (*)(int, void*)>("__fstat64_time64");
+  return StatusOf(fd, [&] { return real(fd, info); });
+}
+
+int fstatat(int dir, const char* path, struct stat* info,  // NOLINT
+            int flags) noexcept {
+  static const auto real =
+      Real<int (*)(int, const char*, struct stat*, int)>("fstatat");
+  if (path[0] != '\0' || (flags & AT_EMPTY_PATH) == 0) {
+    return real(dir, path, info, flags);
+  }
+  return StatusOf(dir, [&] { return real(dir, path, info, flags); });
 }
 
 int close(int fd) {  // NOLINT

@@ -2,10 +2,10 @@
 // call of a whole run and every errno below: the end-to-end fault sweep.
 //
 // A preloaded library (tests/fault_preload.cc) fails the k-th call. It
-// counts only the opens of WELCOME.ANS and WELCOME.MSG, the writes, cuts
-// and closes on the descriptors they gave, and getcwd: so the count is the
-// same in every run of one screen, and neither the console nor libfaketime,
-// preloaded with it, is part of it.
+// counts only the opens of WELCOME.ANS and WELCOME.MSG, the writes, cuts,
+// status queries and closes on the descriptors they gave, and getcwd: so the
+// count is the same in every run of one screen, and neither the console nor
+// libfaketime, preloaded with it, is part of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,9 +35,9 @@ void PrintTo(const Sweep& s, std::ostream* os) {
   *os << s.screen << (s.old_screens ? ", old screens" : ", fresh directory");
 }
 
-// EINTR must be retried, not reported.
-constexpr int kErrors[] = {ENOSPC, EDQUOT, EIO,   EACCES,
-                           EROFS,  EMFILE, ENXIO, EINTR};
+// EINTR must be retried, not reported. ESTALE: a file on NFS gone stale.
+constexpr int kErrors[] = {ENOSPC, EDQUOT, EIO,    EACCES, EROFS,
+                           EMFILE, ENXIO,  ESTALE, EINTR};
 
 std::string OldScreen() {
   std::string old;
@@ -112,8 +112,8 @@ TEST_P(FaultSweepTest, EveryCallFailingInTurnLeavesOneReportAndSoundFiles) {
   ASSERT_NE(good.Read("WELCOME.MSG").find(sweep.shown), std::string::npos);
   const std::vector<std::string> calls = ReadLines(logs / "calls");
   // Seen at all: the tool's own calls reach the library.
-  for (const char* call :
-       {"getcwd", "close WELCOME.ANS", "close WELCOME.MSG"}) {
+  for (const char* call : {"getcwd", "fstat WELCOME.ANS", "fstat WELCOME.MSG",
+                           "close WELCOME.ANS", "close WELCOME.MSG"}) {
     ASSERT_NE(std::find(calls.begin(), calls.end(), call), calls.end()) << call;
   }
   const std::string before = sweep.old_screens ? OldScreen() : "<missing>";

@@ -98,10 +98,10 @@ TEST(Links, TheSysopsOwnLinksAreFollowedDanglingOrNot) {
   EXPECT_TRUE(fs::is_symlink(dir / "WELCOME.MSG"));
 }
 
-TEST(Links, ALinkOfTheDirectorysOwnerIsFollowed) {
+TEST(Links, ALinkOfRootsIsFollowedWhoeverRunsTheTool) {
   if (UnderWine()) GTEST_SKIP() << kLinksUnderWine;
   if (!RunningAsRoot()) GTEST_SKIP() << "needs root to act as nobody";
-  // The directory and the link are root's; the tool runs as nobody.
+  // The link is root's; the tool runs as nobody.
   TempDir dir;
   TempDir screens;
   fs::create_symlink(screens / "ansi", dir / "WELCOME.ANS");
@@ -111,23 +111,42 @@ TEST(Links, ALinkOfTheDirectorysOwnerIsFollowed) {
   EXPECT_EQ(dir.Read("WELCOME.MSG"), Notice());
 }
 
-TEST(Links, OneFileUnderBothNamesIsFileAlreadyOpen) {
-  for (bool symbolic : {true, false}) {
-    SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+TEST(Links, WelcomeMsgALinkToWelcomeAnsIsFileAlreadyOpen) {
+  TempDir dir;
+  dir.Write("WELCOME.ANS", "yesterday's screen");
+  fs::create_symlink("WELCOME.ANS", dir / "WELCOME.MSG");
+  const RunResult run = RunTool(dir, {.date = kDate});
+  ExpectFailure(run, "File already open");
+  // Opened as WELCOME.ANS and closed with nothing written: cut to empty.
+  EXPECT_EQ(dir.Read("WELCOME.ANS"), "");
+  EXPECT_TRUE(fs::is_symlink(dir / "WELCOME.MSG"));
+}
+
+// With hard links unprotected, anyone who may write the directory can give
+// someone else's file a name there; a Sysop uses a symbolic link instead.
+TEST(Links, AFileWithASecondNameIsRefused) {
+  struct Case {
+    const char* name;
+    const char* other_name;  // in the directory, or elsewhere
+    bool elsewhere;
+  };
+  for (const Case& c : {Case{"WELCOME.ANS", "secret", true},
+                        Case{"WELCOME.MSG", "secret", true},
+                        Case{"WELCOME.MSG", "WELCOME.ANS", false}}) {
+    SCOPED_TRACE(std::string(c.name) + " also named " + c.other_name);
     TempDir dir;
-    dir.Write("WELCOME.ANS", "yesterday's screen");
-    if (symbolic) {
-      fs::create_symlink("WELCOME.ANS", dir / "WELCOME.MSG");
-    } else {
-      fs::create_hard_link(dir / "WELCOME.ANS", dir / "WELCOME.MSG");
-    }
+    TempDir elsewhere;
+    const TempDir& home = c.elsewhere ? elsewhere : dir;
+    home.Write(c.other_name, "someone else's file");
+    fs::create_hard_link(home / c.other_name, dir / c.name);
     const RunResult run = RunTool(dir, {.date = kDate});
-    // On Windows the tool's share mode keeps a second writer out of a file
-    // it holds, whatever the name, before the identity could tell.
-    ExpectFailure(run, UnderWine() ? "Permission denied" : "File already open");
-    // Opened as WELCOME.ANS and closed with nothing written: cut to empty.
-    EXPECT_EQ(dir.Read("WELCOME.ANS"), "");
-    EXPECT_EQ(fs::is_symlink(dir / "WELCOME.MSG"), symbolic);
+    ExpectFailure(run, "Path/File access error");
+    EXPECT_EQ(home.Read(c.other_name), "someone else's file");
+    if (std::string(c.name) == "WELCOME.ANS") {
+      EXPECT_FALSE(dir.Exists("WELCOME.MSG"));
+    } else if (c.elsewhere) {
+      EXPECT_EQ(dir.Read("WELCOME.ANS"), "");  // opened, closed unwritten
+    }
   }
 }
 

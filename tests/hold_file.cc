@@ -6,8 +6,7 @@
 //
 // read: a reader that lets writers in (a node showing the screen);
 // deny-write: a reader that keeps writers out; write: a writer that lets
-// anyone in, so that only the tool's own share mode can keep it out, as it
-// must keep out a second run at the same moment.
+// anyone in, as a second run at the same moment does.
 #include <windows.h>
 
 #include <string_view>

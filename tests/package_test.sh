@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks what it holds, its architecture and
-# dependencies, that lintian finds nothing to warn about and that the
-# packaged binary has Debian's hardening. As root it also installs it, runs
-# the installed tool from PATH, reads its manual page, verifies the example
-# systemd units where systemd-analyze exists and removes the package again.
+# dependencies, that lintian finds nothing to warn about, that the packaged
+# binary has Debian's hardening and how systemd rates the example service's
+# sandbox. As root it also installs it, runs the installed tool from PATH,
+# reads its manual page, verifies the example systemd units, runs the
+# service under systemd in a throw-away container (a native build only) and
+# removes the package again.
 # Usage: package_test.sh BUILD-DIR [RUNNER...]
 # RUNNER: for a cross build, the words that run the target's programs here.
 set -euo pipefail
@@ -47,7 +49,8 @@ depends=$(dpkg-deb -f "$deb" Depends)
   { echo "Depends: $depends" >&2; exit 1; }
 echo "Architecture: $architecture ($machine); Depends: $depends"
 
-for tool in lintian:lintian hardening-check:devscripts; do
+for tool in lintian:lintian hardening-check:devscripts \
+  systemd-analyze:systemd systemd-nspawn:systemd-container; do
   command -v "${tool%%:*}" >/dev/null ||
     { echo "${tool%%:*} is missing: install ${tool#*:}" >&2; exit 1; }
 done
@@ -55,14 +58,13 @@ lintian --fail-on error,warning "$deb" 2>&1 |
   { grep -v '^running with root privileges' || true; }
 echo "lintian: no error, no warning"
 
-# Each check skipped here cannot apply to this binary:
-#   --nobindnow: lazy binding, since immediate binding costs more start-up
-#     than the release build allows (bench/startup.sh);
-#   --nofortify: no call with a buffer of known size is left to protect,
-#     and the static C++ runtime's own calls are unprotected;
-#   --nocfprotection: Debian 12's C start files (crt1.o, crti.o) carry no
-#     IBT and SHSTK marks, so no program linked here gets them; on ARM the
-#     check does not apply.
+# Each check skipped here cannot see what the build did:
+#   --nofortify: fortify is on, but no call with a buffer of known size is
+#     left to protect, and the static C++ runtime's own calls are
+#     unprotected;
+#   --nocfprotection: the code is built with -fcf-protection, but Debian
+#     12's C start files (crt1.o, crti.o) carry no IBT and SHSTK marks, so
+#     no program linked here gets them; on ARM the check does not apply.
 # It disassembles with objdump: the target's, for a cross build.
 if [[ $architecture != "$(dpkg --print-architecture)" ]]; then
   mkdir "$work/bin"
@@ -70,7 +72,10 @@ if [[ $architecture != "$(dpkg --print-architecture)" ]]; then
     -qDEB_HOST_GNU_TYPE 2>/dev/null)-objdump")" "$work/bin/objdump"
   PATH=$work/bin:$PATH
 fi
-hardening-check --nobindnow --nofortify --nocfprotection "$binary"
+hardening=$(hardening-check --nofortify --nocfprotection "$binary")
+echo "$hardening"
+grep -qx ' Immediate binding: yes' <<<"$hardening"
+grep -qx ' Read-only relocations: yes' <<<"$hardening"
 if [[ $architecture == arm64 ]]; then
   # Branch protection: for the same reason no BTI mark on the whole
   # program, but the tool's functions start with their landing pads.
@@ -78,6 +83,13 @@ if [[ $architecture == arm64 ]]; then
   ((pads > 0)) || { echo "no branch protection in $binary" >&2; exit 1; }
   echo "branch protection: $pads landing pads and signed returns"
 fi
+
+# The exposure systemd gives the example service, 0 best and 10 worst.
+service=$work/root/usr/share/doc/qvd4ren/examples/qvd4ren.service
+rating=$(systemd-analyze security --offline=true "$service" 2>&1 |
+  sed -n 's/.*Overall exposure level for qvd4ren.service: //p')
+echo "the example service's exposure: $rating"
+systemd-analyze security --offline=true --threshold=20 "$service" >/dev/null
 
 if [[ $(id -u) -ne 0 ]]; then
   echo "not root: the package is not installed"
@@ -110,10 +122,12 @@ fi
 # Formatting and line breaks off, so that a phrase reads as one.
 page=$(MANWIDTH=200 man qvd4ren 2>/dev/null | col -b | tr -s ' \n' '  ')
 [[ $page == *"Hit any key to return to system"* ]]
-if command -v systemd-analyze >/dev/null; then
-  systemd-analyze verify /usr/share/doc/qvd4ren/examples/qvd4ren.service \
-    /usr/share/doc/qvd4ren/examples/qvd4ren.timer
-  echo "the example systemd units verify"
+systemd-analyze verify /usr/share/doc/qvd4ren/examples/qvd4ren.service \
+  /usr/share/doc/qvd4ren/examples/qvd4ren.timer
+echo "the example systemd units verify"
+if ((${#runner[@]} == 0)); then
+  "$(dirname "$0")/service_in_container.sh" \
+    /usr/share/doc/qvd4ren/examples/qvd4ren.service
 fi
 dpkg -r qvd4ren >/dev/null
 echo "installed, ran from PATH, showed its manual page, removed"

@@ -40,6 +40,8 @@ needs=(
   cc:gcc
   lintian:lintian
   hardening-check:devscripts
+  systemd-analyze:systemd
+  systemd-nspawn:systemd-container
   /usr/include/gtest/gtest.h:libgtest-dev
   /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a:libclang-rt-14-dev
   x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64

@@ -27,9 +27,7 @@ std::string PathOf(const std::string& file) {
   return std::string(FakeEnv::kDirectory) + file;
 }
 
-// Every fault from kNotFound to the last, kOther (kNone is none). A file
-// that the host calls missing although it is there is refused when the
-// run tries to create it.
+// Every fault from kNotFound to the last, kOther (kNone is none).
 std::vector<FileFault> Faults() {
   std::vector<FileFault> faults;
   for (int f = static_cast<int>(FileFault::kNotFound);
@@ -185,6 +183,22 @@ void CheckFault(const Scenario& scenario, const FakeEnv& good,
   }
 }
 
+// An open that finds nothing where the old screen is: as if another run
+// had made the file between the look and the create, which then opens it as
+// it stands. The run is the good one.
+void CheckLateFile(const Scenario& scenario, const FakeEnv& good,
+                   std::size_t index) {
+  SCOPED_TRACE(std::string(scenario.name) + ", operation " +
+               std::to_string(index) + " finding nothing");
+  FakeEnv env = Board(scenario);
+  env.fail_operation = index;
+  env.fail_with = FileFault::kNotFound;
+  EXPECT_EQ(ExitStatusOf([&] { Run(env, WelcomeRun); }), 0);
+  EXPECT_EQ(env.open_handles(), 0U);
+  EXPECT_EQ(env.console, good.console);
+  EXPECT_EQ(env.files, good.files);
+}
+
 TEST(FaultSweep, EveryOperationOfARunCanFailInEveryWay) {
   const Scenario scenarios[] = {
       {"normal screen", {1994, 6, 4}, false},
@@ -213,8 +227,11 @@ TEST(FaultSweep, EveryOperationOfARunCanFailInEveryWay) {
       }
       for (FileFault with : Faults()) {
         // An open that finds nothing where there is nothing is no fault.
-        if (with == FileFault::kNotFound && log[index].call == Call::kOpen &&
-            !scenario.old_screens) {
+        if (with == FileFault::kNotFound && log[index].call == Call::kOpen) {
+          if (scenario.old_screens) {
+            CheckLateFile(scenario, good, index);
+            ++cases;
+          }
           continue;
         }
         check({index, with, false});

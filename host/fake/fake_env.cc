@@ -100,7 +100,9 @@ OpenResult FakeEnv::Create(const std::string& name) {
   }
   const std::string target = Target(path);
   if (files.contains(target)) {
-    return {-1, {}, FileFault::kAccessDenied};  // exclusive, like the hosts
+    // Made by another run a moment ago: opened as it stands, like the hosts.
+    Note("open", path);
+    return NewHandle(target);
   }
   files[target];
   Note("create", path);

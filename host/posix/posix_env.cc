@@ -2,18 +2,23 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
-#include <vector>
+#include <string>
+#include <utility>
 
 #include "host/posix/errno_faults.h"
 #include "host/posix/keystroke.h"
 #include "host/posix/local_date.h"
 #include "host/posix/retry.h"
+#include "host/posix/room_wait.h"
 #include "host/posix/safe_open.h"
 
 namespace qvd4ren {
@@ -23,15 +28,36 @@ namespace qvd4ren {
 static_assert(sizeof(std::time_t) >= 8, "a clock that ends in 2038");
 static_assert(sizeof(off_t) >= 8, "32-bit file offsets");
 
+// The host asks the system with as few different calls as it can: each C
+// library function the binary names costs the loader a lookup at every
+// start.
+
+namespace {
+
+bool IsTerminal(int fd) {
+  termios modes{};
+  return tcgetattr(fd, &modes) == 0;
+}
+
+void Ignore(int signal) {
+  struct sigaction ignored {};
+  ignored.sa_handler = SIG_IGN;
+  sigemptyset(&ignored.sa_mask);
+  (void)sigaction(signal, &ignored, nullptr);
+}
+
+}  // namespace
+
 PosixEnv::PosixEnv() {
+  struct stat info {};
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+    if (fstat(fd, &info) == -1 && errno == EBADF) {
       // Lands on `fd`, the lowest free number.
-      (void)open("/dev/null", O_RDWR);
+      (void)openat(AT_FDCWD, "/dev/null", O_RDWR);
     }
   }
-  (void)std::signal(SIGPIPE, SIG_IGN);
-  (void)std::signal(SIGXFSZ, SIG_IGN);
+  Ignore(SIGPIPE);
+  Ignore(SIGXFSZ);
 }
 
 std::optional<LocalDate> PosixEnv::Today() {
@@ -56,27 +82,36 @@ void PosixEnv::ConsoleWrite(std::string_view bytes) {
 }
 
 bool PosixEnv::ConsoleIsInteractive() {
-  return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
+  return IsTerminal(STDIN_FILENO) && IsTerminal(STDOUT_FILENO);
 }
 
 void PosixEnv::WaitForKeystroke() { WaitForKeystrokeOn(STDIN_FILENO); }
 
 PathResult PosixEnv::FullPath(std::string_view name) {
-  // Also beyond PATH_MAX, where the C library finds the path on its own.
-  std::vector<char> buffer(256);
-  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+  std::array<char, PATH_MAX> room;  // filled by getcwd
+  std::string more;
+  char* buffer = room.data();
+  std::size_t size = room.size();
+  const char* found = nullptr;
+  while ((found = getcwd(buffer, size)) == nullptr) {
     if (errno == ERANGE) {
-      buffer.resize(buffer.size() * 2);
+      // Beyond PATH_MAX, where the C library finds the path on its own.
+      size *= 2;
+      more = std::string(size, '\0');
+      buffer = more.data();
     } else if (errno != EINTR) {
       return {{}, FileFault::kNoDevice};
     }
   }
-  std::string path(buffer.data());
-  if (path.back() != '/') {
+  const std::string_view directory(found);
+  std::string path;
+  path.reserve(directory.size() + 1 + name.size());
+  path.append(directory);
+  if (!directory.ends_with('/')) {
     path += '/';
   }
-  path += name;
-  return {path, FileFault::kNone};
+  path.append(name);
+  return {std::move(path), FileFault::kNone};
 }
 
 OpenResult PosixEnv::OpenExisting(const std::string& name) {
@@ -89,14 +124,15 @@ OpenResult PosixEnv::Create(const std::string& name) {
 
 FileFault PosixEnv::Truncate(FileHandle handle) {
   const int fd = static_cast<int>(handle);
+  if (RetryInterrupted([&] { return ftruncate(fd, 0); }) == 0) {
+    return FileFault::kNone;
+  }
+  const int error = errno;
   struct stat info {};
-  if (fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
+  if (error == EINVAL && fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
     return FileFault::kNone;  // a device or pipe has no old content
   }
-  if (RetryInterrupted([&] { return ftruncate(fd, 0); }) != 0) {
-    return FaultFromErrno(HostCall::kWrite, errno);
-  }
-  return FileFault::kNone;
+  return FaultFromErrno(HostCall::kWrite, error);
 }
 
 WriteResult PosixEnv::Write(FileHandle handle, std::string_view bytes) {
@@ -106,6 +142,15 @@ WriteResult PosixEnv::Write(FileHandle handle, std::string_view bytes) {
       return write(static_cast<int>(handle), bytes.data() + result.written,
                    bytes.size() - result.written);
     });
+    if (n < 0 && errno == EAGAIN) {
+      // A pipe or device that takes nothing now: only a reader that has
+      // stopped reading makes this fail.
+      if (!WaitForRoom(static_cast<int>(handle))) {
+        result.fault = FileFault::kNoDevice;
+        return result;
+      }
+      continue;
+    }
     if (n < 0) {
       result.fault = FaultFromErrno(HostCall::kWrite, errno);
       return result;

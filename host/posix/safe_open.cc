@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <string_view>
+#include <utility>
 
 #include "host/posix/errno_faults.h"
 #include "host/posix/retry.h"
@@ -15,113 +18,204 @@ namespace qvd4ren {
 
 namespace {
 
-// Without O_NONBLOCK a FIFO with no reader would hang the run.
-constexpr int kWriteFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+// O_NONBLOCK: a FIFO with no reader fails the open instead of hanging it,
+// and it stays on, so that no write waits for ever either.
+constexpr int kWriteFlags =
+    O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW;
+constexpr int kStepFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
 
-int OpenHere(const char* name, int flags) {
+// A descriptor of the walk's own, closed when it is replaced or goes.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = AT_FDCWD) : fd_(fd) {}
+  ~Descriptor() { Reset(AT_FDCWD); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+  [[nodiscard]] int Fd() const { return fd_; }
+  int Release() { return std::exchange(fd_, AT_FDCWD); }
+  void Reset(int fd) {
+    if (fd_ >= 0) {
+      (void)close(fd_);
+    }
+    fd_ = fd;
+  }
+
+ private:
+  int fd_;  // AT_FDCWD for the current directory, which is no one's to close
+};
+
+int OpenAt(int directory, const std::string& name, int flags) {
   return RetryInterrupted(
-      [&] { return openat(AT_FDCWD, name, flags | kWriteFlags, 0666); });
+      [&] { return openat(directory, name.c_str(), flags, 0666); });
 }
 
-OpenResult Opened(int fd) {
-  const int status = fcntl(fd, F_GETFL);
-  if (status != -1) {
-    (void)fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
-  }
-  struct stat info {};
-  (void)fstat(fd, &info);
-  return {fd, {info.st_dev, info.st_ino}, FileFault::kNone};
+int StatusOf(int fd, struct stat& info) {
+  return RetryInterrupted([&] { return fstat(fd, &info); });
 }
 
 OpenResult Refused(HostCall call, int error) {
-  // ELOOP: a link where none may be, or a loop of links.
+  // ELOOP: more links than the walk follows.
   return {
       -1,
       {},
       error == ELOOP ? FileFault::kAccessDenied : FaultFromErrno(call, error)};
 }
 
-using LinkText = std::array<char, PATH_MAX>;
-
-// Reads the text of `link`, a descriptor of the link itself, if the link
-// may be followed: -1 with errno set if not, EACCES for a link of anyone
-// else's or for a name that is no longer a link.
-ssize_t TrustedLinkText(int link, LinkText& text) {
-  struct stat link_info {};
-  struct stat directory {};
-  if (fstat(link, &link_info) != 0 ||
-      fstatat(AT_FDCWD, ".", &directory, 0) != 0) {
-    return -1;
+// The file at the end of the walk, open as `fd`. Without its identity it
+// could not be told from the other output file, so a failure to find it
+// fails the open.
+OpenResult Opened(int fd, HostCall call) {
+  struct stat info {};
+  int error = 0;
+  if (StatusOf(fd, info) != 0) {
+    error = errno;
+  } else if (info.st_nlink > 1) {
+    error = EACCES;
   }
-  if (!S_ISLNK(link_info.st_mode) ||
-      (link_info.st_uid != geteuid() && link_info.st_uid != directory.st_uid)) {
-    errno = EACCES;
-    return -1;
-  }
-  const ssize_t length = readlinkat(link, "", text.data(), text.size());
-  if (length >= static_cast<ssize_t>(text.size())) {
-    errno = ENAMETOOLONG;
-    return -1;
-  }
-  if (length >= 0) {
-    text[static_cast<std::size_t>(length)] = '\0';
-  }
-  return length;
-}
-
-// Follows the link at `name` if it may be followed, creating its target
-// with `create`. Owner and target are both read from one O_PATH descriptor
-// of the link itself, so a link swapped in under the name meanwhile cannot
-// stand in for the one that was judged.
-OpenResult FollowTrustedLink(const std::string& name, int create,
-                             HostCall call) {
-  const int link = RetryInterrupted([&] {
-    return openat(AT_FDCWD, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  });
-  if (link < 0) {
-    return Refused(call, errno);
-  }
-  LinkText target{};
-  const ssize_t length = TrustedLinkText(link, target);
-  const int error = errno;
-  (void)close(link);
-  if (length < 0) {
+  if (error != 0) {
+    (void)close(fd);
     return Refused(call, error);
   }
-  // A relative target is resolved from the link's directory, the current
-  // one, just as the system would resolve it.
-  const int fd = OpenHere(target.data(), create);
-  if (fd < 0) {
-    return Refused(call, errno);
+  return {fd, {info.st_dev, info.st_ino}, FileFault::kNone};
+}
+
+// Puts the text of a link in front of `rest`, if the link may be followed:
+// `link` is a descriptor of the link itself and `info` its status, so the
+// link whose text is read is the one judged, whatever is put at its name
+// meanwhile. 0, or the errno of why not.
+int FollowLink(int link, const struct stat& info, int& links,
+               std::string& rest) {
+  if (++links > kMostLinks) {
+    return ELOOP;
   }
-  return Opened(fd);
+  if ((info.st_uid != geteuid() && info.st_uid != 0) || info.st_nlink > 1) {
+    return EACCES;
+  }
+  std::array<char, PATH_MAX> text{};
+  const ssize_t length = RetryInterrupted(
+      [&] { return readlinkat(link, "", text.data(), text.size()); });
+  if (length < 0) {
+    return errno;
+  }
+  if (static_cast<std::size_t>(length) >= text.size()) {
+    return ENAMETOOLONG;
+  }
+  std::string target(text.data(), static_cast<std::size_t>(length));
+  if (!rest.empty()) {
+    target.append("/").append(rest);
+  }
+  rest = std::move(target);
+  return 0;
+}
+
+// Takes the first component off `path`. What ends in a slash goes on with
+// ".", so that it must name a directory.
+std::string TakeComponent(std::string& path) {
+  const auto slash = std::find(path.begin(), path.end(), '/');
+  std::string component(path.begin(), slash);
+  const auto next =
+      std::find_if(slash, path.end(), [](char c) { return c != '/'; });
+  if (slash == path.end()) {
+    path.clear();
+  } else {
+    path =
+        next == path.end() ? std::string(".") : std::string(next, path.end());
+  }
+  return component;
+}
+
+// How often the last component may turn out to be there after all when
+// created, and gone when opened, before the open gives up.
+constexpr int kMostTurns = 8;
+
+// Opens the last component, `name` in `directory`; creates it first for
+// kCreate. A file that another run made between the look and the create is
+// opened as it stands. -1 with errno set on failure: ELOOP for a link.
+int OpenLast(int directory, const std::string& name, HostCall call) {
+  for (int turn = 0; turn < kMostTurns; ++turn) {
+    if (call == HostCall::kCreate) {
+      // Exclusive, and so never through a link.
+      const int fd = OpenAt(directory, name, kWriteFlags | O_CREAT | O_EXCL);
+      if (fd >= 0 || errno != EEXIST) {
+        return fd;
+      }
+    }
+    const int fd = OpenAt(directory, name, kWriteFlags);
+    if (fd >= 0 || errno != ENOENT || call != HostCall::kCreate) {
+      return fd;
+    }
+  }
+  errno = EACCES;  // someone keeps making and removing it
+  return -1;
+}
+
+// Resolves `path` from the current directory one component at a time and
+// opens what it names for writing, as `call` says.
+OpenResult Resolve(std::string path, HostCall call) {
+  Descriptor directory;
+  int links = 0;
+  while (true) {
+    if (path.starts_with('/')) {
+      const int root = RetryInterrupted([] {
+        return openat(AT_FDCWD, "/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+      });
+      if (root < 0) {
+        return Refused(call, errno);
+      }
+      directory.Reset(root);
+      const std::size_t start = path.find_first_not_of('/');
+      path = start == std::string::npos ? "." : path.substr(start);
+    }
+    const std::string component = TakeComponent(path);
+    const bool last = path.empty();
+    if (last) {
+      const int fd = OpenLast(directory.Fd(), component, call);
+      if (fd >= 0) {
+        return Opened(fd, call);
+      }
+      if (errno != ELOOP) {
+        return Refused(call, errno);
+      }
+    }
+    // A directory on the way, or a link at the name or in a directory's
+    // place: looked at without being opened.
+    const int fd = OpenAt(directory.Fd(), component, kStepFlags);
+    if (fd < 0) {
+      return Refused(call, errno);
+    }
+    Descriptor step(fd);
+    struct stat info {};
+    if (StatusOf(fd, info) != 0) {
+      return Refused(call, errno);
+    }
+    if (S_ISLNK(info.st_mode)) {
+      if (const int error = FollowLink(fd, info, links, path); error != 0) {
+        return Refused(call, error);
+      }
+    } else if (last) {
+      // No longer a link: whatever came in its place is opened again, as
+      // often as the links allowed.
+      if (++links > kMostLinks) {
+        return Refused(call, ELOOP);
+      }
+      path = component;
+    } else if (S_ISDIR(info.st_mode)) {
+      directory.Reset(step.Release());
+    } else {
+      return Refused(call, ENOTDIR);
+    }
+  }
 }
 
 }  // namespace
 
 OpenResult OpenExistingFile(const std::string& name) {
-  const int fd = OpenHere(name.c_str(), O_NOFOLLOW);
-  if (fd >= 0) {
-    return Opened(fd);
-  }
-  if (errno == ELOOP) {
-    return FollowTrustedLink(name, 0, HostCall::kOpenExisting);
-  }
-  return Refused(HostCall::kOpenExisting, errno);
+  return Resolve(name, HostCall::kOpenExisting);
 }
 
 OpenResult CreateNewFile(const std::string& name) {
-  // Exclusive: nothing planted between the look and the create is opened.
-  const int fd = OpenHere(name.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW);
-  if (fd >= 0) {
-    return Opened(fd);
-  }
-  if (errno == EEXIST) {
-    // A dangling link of the Sysop's is created through; a file that came
-    // to exist meanwhile is refused as no longer a link.
-    return FollowTrustedLink(name, O_CREAT, HostCall::kCreate);
-  }
-  return Refused(HostCall::kCreate, errno);
+  return Resolve(name, HostCall::kCreate);
 }
 
 }  // namespace qvd4ren

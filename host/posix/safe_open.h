@@ -8,16 +8,26 @@
 namespace qvd4ren {
 
 // The output files are opened relative to the current directory, which the
-// board's door programs and other users may be able to write: a symbolic
-// link at the name is followed only when it belongs to the user the tool
-// runs as or to the owner of the directory, the rule Linux applies in
-// sticky world-writable directories.
+// board's door programs and other users may be able to write. The system is
+// never left to follow a link there: the name is resolved one component at
+// a time, and a symbolic link met on the way, at the name or in the place
+// of a directory, is followed only when it belongs to the user the tool
+// runs as or to root and has no second name. A file with a second name is
+// refused as well: with hard links unprotected, anyone may have given a
+// file of someone else's a name in the board's directory.
 
-// The existing file `name` in the current directory, opened for writing.
+// The most links one name may lead through; beyond, the open is refused.
+inline constexpr int kMostLinks = 40;
+
+// The existing file `name` in the current directory, or at the end of its
+// trusted chain of links, opened for writing without changing it.
+// kNotFound when there is no such file.
 OpenResult OpenExistingFile(const std::string& name);
 
-// The missing file `name` in the current directory, created and opened for
-// writing; through a link only when OpenExistingFile would follow it.
+// The missing file `name` in the current directory, or at the end of its
+// trusted chain of links, created and opened for writing. A file that has
+// come to exist there meanwhile, made by another run a moment ago, is
+// opened as OpenExistingFile would open it.
 OpenResult CreateNewFile(const std::string& name);
 
 }  // namespace qvd4ren

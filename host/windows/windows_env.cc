@@ -66,23 +66,13 @@ std::string Utf8(const std::wstring& wide) {
 
 bool IsDiskFile(HANDLE handle) { return GetFileType(handle) == FILE_TYPE_DISK; }
 
-FileId IdOf(HANDLE handle) {
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (IsDiskFile(handle) && GetFileInformationByHandle(handle, &info)) {
-    return {info.dwVolumeSerialNumber,
-            (std::uint64_t{info.nFileIndexHigh} << 32U) | info.nFileIndexLow};
-  }
-  // A device or pipe has no file index; its handle keeps it apart from
-  // every other open file.
-  return {0, static_cast<std::uint64_t>(AsFileHandle(handle))};
-}
-
-// Readers may share the file, a second writer may not: two runs at the
-// same moment must not mix their screens in one file.
+// Readers may share the file, and so may writers: runs at the same moment
+// write the same bytes to the same places, so each ends with the whole
+// screens.
 HANDLE OpenForWriting(const std::wstring& name, DWORD disposition,
                       DWORD flags) {
   return CreateFileW(name.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES,
-                     FILE_SHARE_READ, nullptr, disposition,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
                      FILE_ATTRIBUTE_NORMAL | flags, nullptr);
 }
 
@@ -90,14 +80,41 @@ OpenResult Failed(HostCall call) {
   return {-1, {}, FaultFromWindowsError(call, GetLastError())};
 }
 
-OpenResult Opened(HANDLE handle) {
-  return {AsFileHandle(handle), IdOf(handle), FileFault::kNone};
-}
-
 OpenResult Refused(HANDLE handle) {
   CloseHandle(handle);
   return {-1, {}, FileFault::kAccessDenied};
 }
+
+// The open file with its identity. A file with a second name is refused:
+// anyone may have given someone else's file a name in the board's
+// directory. Without its identity it could not be told from the other
+// output file, so a failure to find it fails the open.
+OpenResult Opened(HANDLE handle, HostCall call) {
+  if (!IsDiskFile(handle)) {
+    // A device or pipe has no file index; its handle keeps it apart from
+    // every other open file.
+    return {AsFileHandle(handle),
+            {0, static_cast<std::uint64_t>(AsFileHandle(handle))},
+            FileFault::kNone};
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle, &info)) {
+    const OpenResult failed = Failed(call);
+    CloseHandle(handle);
+    return failed;
+  }
+  if (info.nNumberOfLinks > 1) {
+    return Refused(handle);
+  }
+  return {AsFileHandle(handle),
+          {info.dwVolumeSerialNumber,
+           (std::uint64_t{info.nFileIndexHigh} << 32U) | info.nFileIndexLow},
+          FileFault::kNone};
+}
+
+// How often a file may turn out to be there after all when created, and
+// gone when opened, before the create gives up.
+constexpr int kMostTurns = 8;
 
 }  // namespace
 
@@ -166,7 +183,7 @@ OpenResult WindowsEnv::OpenExisting(const std::string& name) {
       !GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag,
                                     sizeof tag) ||
       (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-    return Opened(handle);
+    return Opened(handle, HostCall::kOpenExisting);
   }
   // A symbolic link or a junction: whoever could write the directory may
   // have put it there.
@@ -176,24 +193,45 @@ OpenResult WindowsEnv::OpenExisting(const std::string& name) {
   // Data kept by a file system filter (a file held in the cloud, a
   // deduplicated file): opened again through the filter, if it is still the
   // same file.
-  const FileId seen = IdOf(handle);
+  const OpenResult seen = Opened(handle, HostCall::kOpenExisting);
+  if (seen.fault != FileFault::kNone) {
+    return seen;
+  }
   CloseHandle(handle);
   handle = OpenForWriting(wide, OPEN_EXISTING, 0);
   if (handle == INVALID_HANDLE_VALUE) {
     return Failed(HostCall::kOpenExisting);
   }
-  return IdOf(handle) == seen ? Opened(handle) : Refused(handle);
+  const OpenResult opened = Opened(handle, HostCall::kOpenExisting);
+  if (opened.fault == FileFault::kNone && !(opened.id == seen.id)) {
+    return Refused(handle);
+  }
+  return opened;
 }
 
 OpenResult WindowsEnv::Create(const std::string& name) {
-  // Exclusive: whatever has come to stand at the name, a link included,
-  // makes it fail.
-  HANDLE handle =
-      OpenForWriting(Wide(name), CREATE_NEW, FILE_FLAG_OPEN_REPARSE_POINT);
-  if (handle == INVALID_HANDLE_VALUE) {
-    return Failed(HostCall::kCreate);
+  const std::wstring wide = Wide(name);
+  for (int turn = 0; turn < kMostTurns; ++turn) {
+    // Exclusive: whatever has come to stand at the name, a link included,
+    // makes it fail.
+    HANDLE handle =
+        OpenForWriting(wide, CREATE_NEW, FILE_FLAG_OPEN_REPARSE_POINT);
+    if (handle != INVALID_HANDLE_VALUE) {
+      return Opened(handle, HostCall::kCreate);
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+      return Failed(HostCall::kCreate);
+    }
+    // Another run's file of a moment ago, opened as it stands, unless it
+    // is gone again.
+    const OpenResult existing = OpenExisting(name);
+    if (existing.fault != FileFault::kNotFound) {
+      return existing;
+    }
   }
-  return Opened(handle);
+  // Someone keeps making and removing it.
+  return {-1, {}, FileFault::kAccessDenied};
 }
 
 FileFault WindowsEnv::Truncate(FileHandle handle) {

@@ -12,9 +12,10 @@ namespace qvd4ren {
 // set to NUL, so that no output file can take its value; and a console
 // shows code page 437 until the process ends.
 //
-// The files: readers may keep them open, another writer may not (it gets a
-// sharing violation); a symbolic link or junction at the name is never
-// followed (kAccessDenied).
+// The files: readers and other writers may keep them open, one that keeps
+// writers out gives a sharing violation; a symbolic link or junction at the
+// name is never followed, and a file with a second name (a hard link) is
+// never opened (both kAccessDenied).
 class WindowsEnv final : public Env {
  public:
   WindowsEnv();

@@ -1,0 +1,272 @@
+// Runs at the same moment in one directory, as several nodes of a board
+// may start them, with or without the screens of an earlier day: each ends
+// normally, and the screens are whole.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tests/binary_run.h"
+#include "tests/expected_text.h"
+
+namespace qvd4ren::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+constexpr const char* kDate = "1994-06-04 12:00:00";
+
+// A pipe that runs wait on before they start, until its writing end is
+// closed: so that many start at one moment.
+struct Gate {
+  int read = -1;
+  int write = -1;
+};
+
+// A run of the tool started in the background, in a process group of its
+// own; behind a gate, if it is given one. Its standard error goes to
+// `errors`, if named.
+class StartedRun {
+ public:
+  StartedRun(const TempDir& dir, const RunOptions& options, Gate gate = {},
+             std::string errors = {})
+      : errors_(std::move(errors)) {
+    const std::vector<std::string> command = ToolCommand(options);
+    int output[2];
+    if (pipe(output) != 0) throw std::runtime_error("pipe failed");
+    child_ = fork();
+    if (child_ == 0) {
+      setpgid(0, 0);
+      const int null = open("/dev/null", O_RDONLY);
+      dup2(null, STDIN_FILENO);
+      dup2(output[1], STDOUT_FILENO);
+      if (!errors_.empty()) {
+        dup2(open(errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+             STDERR_FILENO);
+      }
+      if (gate.read >= 0) {
+        close(gate.write);
+        char go = 0;
+        (void)read(gate.read, &go, 1);  // until the gate opens
+      }
+      ExecTool(dir, command, options.subdirectory);
+    }
+    setpgid(child_, child_);  // also here, so that the group is there at once
+    close(output[1]);
+    output_ = output[0];
+  }
+  ~StartedRun() {
+    if (child_ > 0) {
+      kill(-child_, SIGKILL);
+      close(output_);
+      StatusOf(child_);
+    }
+  }
+  StartedRun(const StartedRun&) = delete;
+  StartedRun& operator=(const StartedRun&) = delete;
+
+  // Waits for the end, at most as long as any run may take; then the run
+  // and all it started are killed.
+  RunResult Finish() {
+    RunResult result{"", -1};
+    const auto deadline = steady_clock::now() + RunTimeLimit();
+    pollfd ready{output_, POLLIN, 0};
+    while (true) {
+      const auto left = std::chrono::duration_cast<milliseconds>(
+          deadline - steady_clock::now());
+      if (left.count() <= 0 ||
+          poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+        kill(-child_, SIGKILL);
+        ADD_FAILURE() << "a run still going after " << RunTimeLimit().count()
+                      << " s, killed";
+        break;
+      }
+      char buffer[4096];
+      const ssize_t n = read(output_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      result.output.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(output_);
+    result.status = StatusOf(child_, &result.signalled);
+    child_ = -1;
+    if (!errors_.empty()) {
+      std::ifstream in(errors_);
+      result.errors.assign(std::istreambuf_iterator<char>(in),
+                           std::istreambuf_iterator<char>());
+    }
+    return result;
+  }
+
+ private:
+  std::string errors_;
+  pid_t child_ = -1;
+  int output_ = -1;
+};
+
+// `count` runs in `dir`, started at one moment; their results, with what
+// each wrote to standard error.
+std::vector<RunResult> RunAtOnce(const TempDir& dir, int count,
+                                 const RunOptions& options) {
+  const TempDir logs;
+  int ends[2];
+  if (pipe(ends) != 0) throw std::runtime_error("pipe failed");
+  std::vector<std::unique_ptr<StartedRun>> runs;
+  runs.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    runs.push_back(
+        std::make_unique<StartedRun>(dir, options, Gate{ends[0], ends[1]},
+                                     logs / ("errors-" + std::to_string(i))));
+  }
+  close(ends[0]);
+  close(ends[1]);  // all go
+  std::vector<RunResult> results;
+  results.reserve(runs.size());
+  for (const auto& run : runs) results.push_back(run->Finish());
+  return results;
+}
+
+// The screens of one run alone, for comparison.
+struct Screens {
+  std::string ansi;
+  std::string plain;
+  bool operator==(const Screens&) const = default;
+};
+
+// wine failing to start a program at all, which it does about once in
+// several thousand starts on a loaded machine: no run of the tool.
+bool WineDidNotStart(const RunResult& run) {
+  return UnderWine() && run.output.empty() &&
+         run.errors.find("failed to map the shared user data") !=
+             std::string::npos;
+}
+
+Screens AloneIn(const RunOptions& options) {
+  TempDir dir;
+  RunOptions captured = options;
+  captured.capture_errors = true;
+  RunResult run = RunTool(dir, captured);
+  for (int again = 0; again < 2 && WineDidNotStart(run); ++again) {
+    run = RunTool(dir, captured);
+  }
+  EXPECT_EQ(run.status, 0) << run.errors;
+  return {dir.Read("WELCOME.ANS"), dir.Read("WELCOME.MSG")};
+}
+
+// The run whose create of `paused_at` waits until another run has made the
+// file and finished, between its look and its create: so the file it
+// meant to create is there every time.
+TEST(RunsAtOnce, AFileMadeBetweenTheLookAndTheCreateIsOpenedAsItStands) {
+  if (UnderWine()) {
+    GTEST_SKIP() << "under wine the calls are wine's; the Windows host's "
+                    "unit tests show the same";
+  }
+  const Screens alone = AloneIn({.date = kDate});
+  for (const char* paused_at : {"WELCOME.ANS", "WELCOME.MSG"}) {
+    SCOPED_TRACE(std::string("paused before creating ") + paused_at);
+    TempDir dir;
+    const TempDir signals;
+    const std::string signal = signals / "pause";
+    StartedRun first(
+        dir, {.date = kDate,
+              .environment = {std::string("QVD4REN_PAUSE_CREATE=") + paused_at +
+                              ":" + signal},
+              .preload = FaultPreload()});
+    const auto deadline = steady_clock::now() + milliseconds(30000);
+    while (!fs::exists(signal + ".paused") && steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(milliseconds(1));
+    }
+    ASSERT_TRUE(fs::exists(signal + ".paused"));
+    const RunResult second = RunTool(dir, {.date = kDate});
+    std::ofstream(signal + ".go") << "go\n";
+    const RunResult resumed = first.Finish();
+    for (const RunResult& run : {resumed, second}) {
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.output, ConsoleBanner());
+    }
+    EXPECT_EQ(dir.Read("WELCOME.ANS"), alone.ansi);
+    EXPECT_EQ(dir.Read("WELCOME.MSG"), alone.plain);
+  }
+}
+
+struct Crowd {
+  int runs;
+  int rounds;
+  // Under wine, qemu or the sanitizers a run costs some 20 times more.
+  int slow_rounds;
+};
+
+void PrintTo(const Crowd& c, std::ostream* os) {
+  *os << c.runs << " runs at once";
+}
+
+class CrowdTest : public ::testing::TestWithParam<Crowd> {};
+
+TEST_P(CrowdTest, EveryRunEndsNormallyWithWholeScreens) {
+  const Crowd& crowd = GetParam();
+  // Under wine, faketime's library in wine's loader now and then keeps wine
+  // from starting at all ("failed to map the shared user data"), about once
+  // in a few thousand runs under load: there the crowd goes on the real
+  // clock, since any date will do, and a round's screens are those of a run
+  // alone just before or just after it, as midnight may fall between.
+  const RunOptions options =
+      UnderWine() ? RunOptions{.date = ""} : RunOptions{.date = kDate};
+  Screens before = AloneIn(options);
+  ASSERT_NE(before.ansi, "<missing>");
+  const int rounds = UnderWine() || UnderQemu() || QVD4REN_SANITIZED
+                         ? crowd.slow_rounds
+                         : crowd.rounds;
+  TempDir dir;
+  int failures = 0;
+  int not_started = 0;
+  int round = 0;
+  for (; round < rounds && failures < 5; ++round) {
+    // Every other round over the screens of an earlier day, longer ones.
+    for (const char* name : {"WELCOME.ANS", "WELCOME.MSG"}) {
+      fs::remove(dir / name);
+      if (round % 2 == 1) dir.Write(name, std::string(5000, 'y'));
+    }
+    const std::vector<RunResult> results = RunAtOnce(dir, crowd.runs, options);
+    for (const RunResult& run : results) {
+      if (WineDidNotStart(run)) {
+        ++not_started;
+        continue;
+      }
+      EXPECT_EQ(run.status, 0)
+          << "round " << round << ": " << run.output << run.errors;
+      EXPECT_EQ(run.output, ConsoleBanner()) << "round " << round;
+      failures += run.status == 0 ? 0 : 1;
+    }
+    const Screens after = AloneIn(options);
+    const Screens found{dir.Read("WELCOME.ANS"), dir.Read("WELCOME.MSG")};
+    const bool whole = found == before || found == after;
+    EXPECT_TRUE(whole) << "round " << round;
+    failures += whole ? 0 : 1;
+    before = after;
+  }
+  EXPECT_LE(not_started, 2);
+  std::cout << "[  ROUNDS  ] " << round << " rounds of " << crowd.runs
+            << " runs; wine did not start " << not_started << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(RunsAtOnce, CrowdTest,
+                         ::testing::Values(Crowd{2, 500, 50},
+                                           Crowd{20, 200, 20}));
+
+}  // namespace
+}  // namespace qvd4ren::testing

@@ -1,0 +1,295 @@
+// The daily job as root in a board directory that another account can
+// write: nothing that account makes, a link anywhere on the way or a second
+// name for a file, steers the run to a file of root's; the Sysop's own
+// chains of links still lead where they were meant to.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/binary_run.h"
+#include "tests/expect_failure.h"
+#include "tests/expected_text.h"
+
+namespace qvd4ren::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kLinksUnderWine = "Unix links are not Windows links";
+
+// The date-wrong notice: a short screen, the same in both files.
+constexpr const char* kDate = "1992-12-25 12:00:00";
+std::string Notice() { return DateWrong("12-25-1992"); }
+
+// The board's account, which owns the board directory; the tool runs as
+// root, or as this account, as the shipped unit does.
+constexpr uid_t kBoard = 65534;
+
+// Runs `command` as `uid`, which needs no account.
+void As(uid_t uid, std::vector<std::string> command) {
+  const std::string id = std::to_string(uid);
+  command.insert(command.begin(), {"setpriv", "--reuid=" + id, "--regid=" + id,
+                                   "--clear-groups"});
+  ASSERT_EQ(RunCommand(command), 0) << command.back();
+}
+
+void Own(const std::string& path, uid_t uid) {
+  ASSERT_EQ(lchown(path.c_str(), uid, uid), 0) << path;
+}
+
+// Everything in `dir`: each entry's kind, mode, owner and bytes (a link's
+// text), so that a change to any of them shows.
+std::map<std::string, std::string> Contents(const TempDir& dir) {
+  std::map<std::string, std::string> contents;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir.path())) {
+    struct stat info {};
+    const std::string path = entry.path().string();
+    if (lstat(path.c_str(), &info) != 0) continue;
+    std::string bytes;
+    if (S_ISLNK(info.st_mode)) {
+      bytes = fs::read_symlink(path).string();
+    } else if (S_ISREG(info.st_mode)) {
+      bytes = dir.Read(entry.path().filename().string());
+    }
+    contents[entry.path().filename().string()] =
+        std::to_string(info.st_mode) + " " + std::to_string(info.st_uid) + ":" +
+        std::to_string(info.st_gid) + " " + bytes;
+  }
+  return contents;
+}
+
+// Lets anyone give a file a second name while it lives, as on a system
+// where fs.protected_hardlinks is 0, and puts the setting back at the end.
+// One at a time on the machine, so that each puts back what it found.
+class UnprotectedHardLinks {
+ public:
+  static constexpr const char* kSetting = "/proc/sys/fs/protected_hardlinks";
+
+  UnprotectedHardLinks()
+      : lock_(open("/tmp/qvd4ren-protected-hardlinks.lock",
+                   O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    if (lock_ < 0 || flock(lock_, LOCK_EX) != 0) return;
+    std::ifstream(kSetting) >> found_;
+    set_ = Set("0");
+  }
+  ~UnprotectedHardLinks() {
+    if (set_) Set(found_);
+    if (lock_ >= 0) close(lock_);
+  }
+  UnprotectedHardLinks(const UnprotectedHardLinks&) = delete;
+  UnprotectedHardLinks& operator=(const UnprotectedHardLinks&) = delete;
+
+  [[nodiscard]] bool Done() const { return set_; }
+
+ private:
+  static bool Set(const std::string& value) {
+    std::ofstream setting(kSetting);
+    setting << value << '\n';
+    setting.flush();
+    return static_cast<bool>(setting);
+  }
+
+  int lock_;
+  std::string found_;
+  bool set_ = false;
+};
+
+// The board directory, its account's, and a directory of root's with what
+// root would not have written: a root-only file and two device nodes.
+struct Scene {
+  TempDir board;
+  TempDir victims;
+
+  Scene() {
+    Own(board.path(), kBoard);
+    fs::permissions(board.path(), fs::perms::owner_all | fs::perms::group_read |
+                                      fs::perms::group_exec |
+                                      fs::perms::others_read |
+                                      fs::perms::others_exec);
+    fs::permissions(victims.path(),
+                    fs::perms::owner_all | fs::perms::group_read |
+                        fs::perms::group_exec | fs::perms::others_read |
+                        fs::perms::others_exec);
+    for (const char* name : {"secret", "ansi"}) {
+      victims.Write(name, "root's own, not to be written\n");
+      fs::permissions(victims / name,
+                      fs::perms::owner_read | fs::perms::owner_write);
+    }
+    // /dev/zero, which takes any write; and a disk of a kind no driver
+    // serves (a number kept for local use), which no open would reach.
+    EXPECT_EQ(mknod((victims / "zero").c_str(), S_IFCHR | 0600, makedev(1, 5)),
+              0);
+    EXPECT_EQ(
+        mknod((victims / "disk").c_str(), S_IFBLK | 0600, makedev(240, 0)), 0);
+  }
+
+  // A directory of the board account's in the board directory.
+  [[nodiscard]] std::string BoardDirectory(const std::string& name) const {
+    fs::create_directory(board / name);
+    Own(board / name, kBoard);
+    return board / name;
+  }
+};
+
+struct Hostile {
+  const char* what;
+  const char* refused;  // the name whose open is refused
+  std::function<void(const Scene&)> set;
+  bool hard_link = false;  // made by the board account: needs them unprotected
+};
+
+void PrintTo(const Hostile& c, std::ostream* os) { *os << c.what; }
+
+std::vector<Hostile> HostileScenes() {
+  return {
+      {"the board account's link to a root-only file", "WELCOME.ANS",
+       [](const Scene& s) {
+         As(kBoard,
+            {"ln", "-s", s.victims / "secret", s.board / "WELCOME.ANS"});
+       }},
+      {"a second link behind the Sysop's own", "WELCOME.ANS",
+       [](const Scene& s) {
+         const std::string screens = s.BoardDirectory("screens");
+         fs::create_symlink("screens/ansi", s.board / "WELCOME.ANS");
+         As(kBoard, {"ln", "-s", s.victims / "secret", screens + "/ansi"});
+       }},
+      {"a directory on the Sysop's path swapped for a link", "WELCOME.ANS",
+       [](const Scene& s) {
+         const std::string screens = s.BoardDirectory("screens");
+         s.board.Write("screens/ansi", "yesterday's screen");
+         fs::create_symlink("screens/ansi", s.board / "WELCOME.ANS");
+         As(kBoard, {"mv", screens, screens + ".old"});
+         As(kBoard, {"ln", "-s", s.victims.path(), screens});
+       }},
+      {"a dangling chain extended to a path of the account's choosing",
+       "WELCOME.MSG",
+       [](const Scene& s) {
+         const std::string screens = s.BoardDirectory("screens");
+         fs::create_symlink("screens/plain", s.board / "WELCOME.MSG");
+         As(kBoard, {"ln", "-s", s.victims / "nologin", screens + "/plain"});
+       }},
+      {"the board account's link to a character device", "WELCOME.ANS",
+       [](const Scene& s) {
+         As(kBoard, {"ln", "-s", s.victims / "zero", s.board / "WELCOME.ANS"});
+       }},
+      {"the board account's link to a block device", "WELCOME.ANS",
+       [](const Scene& s) {
+         As(kBoard, {"ln", "-s", s.victims / "disk", s.board / "WELCOME.ANS"});
+       }},
+      {"a second name for a root-only file", "WELCOME.ANS",
+       [](const Scene& s) {
+         As(kBoard, {"ln", s.victims / "secret", s.board / "WELCOME.ANS"});
+       },
+       true},
+      {"a second name for a link of root's", "WELCOME.MSG",
+       [](const Scene& s) {
+         fs::create_symlink(s.victims / "secret", s.victims / "link");
+         As(kBoard, {"ln", "-P", s.victims / "link", s.board / "WELCOME.MSG"});
+       },
+       true},
+  };
+}
+
+class HostileTest : public ::testing::TestWithParam<Hostile> {};
+
+TEST_P(HostileTest, DoesNotSteerARootRun) {
+  if (UnderWine()) GTEST_SKIP() << kLinksUnderWine;
+  if (!RunningAsRoot()) GTEST_SKIP() << "needs root, and other users";
+  const Hostile& c = GetParam();
+  const Scene scene;
+  if (c.hard_link) {
+    const UnprotectedHardLinks unprotected;
+    if (!unprotected.Done()) {
+      GTEST_SKIP() << "fs.protected_hardlinks cannot be set here";
+    }
+    c.set(scene);
+  } else {
+    c.set(scene);
+  }
+  ASSERT_TRUE(scene.board.Exists(c.refused));
+  const std::map<std::string, std::string> before = Contents(scene.victims);
+
+  const RunResult run = RunTool(scene.board, {.date = kDate});
+  ExpectFailure(run, "Path/File access error");
+  EXPECT_EQ(Contents(scene.victims), before);
+  if (std::string(c.refused) == "WELCOME.ANS") {
+    EXPECT_FALSE(scene.board.Exists("WELCOME.MSG"));
+  } else {
+    EXPECT_EQ(scene.board.Read("WELCOME.ANS"), "");  // opened, closed unwritten
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AsRoot, HostileTest,
+                         ::testing::ValuesIn(HostileScenes()));
+
+// WELCOME.ANS -> relay -> screens/ansi, and WELCOME.MSG -> text/plain with
+// text -> screens, dangling: the links of `owner`, or root's.
+void MakeChains(const TempDir& board, uid_t owner) {
+  fs::create_directory(board / "screens");
+  Own(board / "screens", owner);
+  board.Write("screens/ansi", "yesterday's screen, longer than the notice...");
+  Own(board / "screens/ansi", owner);
+  fs::create_symlink("relay", board / "WELCOME.ANS");
+  Own(board / "WELCOME.ANS", owner);
+  fs::create_symlink("screens/ansi", board / "relay");  // root's
+  fs::create_symlink("text/plain", board / "WELCOME.MSG");
+  Own(board / "WELCOME.MSG", owner);
+  fs::create_symlink("screens", board / "text");
+  Own(board / "text", owner);
+}
+
+TEST(AsRoot, TheSysopsOwnChainsOfLinksAreFollowed) {
+  if (UnderWine()) GTEST_SKIP() << kLinksUnderWine;
+  if (!RunningAsRoot()) GTEST_SKIP() << "needs root, and other users";
+  for (const bool as_board : {false, true}) {
+    SCOPED_TRACE(as_board ? "run as the board's account" : "run as root");
+    TempDir board;
+    MakeChains(board, as_board ? kBoard : 0);
+    const RunResult run =
+        RunTool(board, {.date = kDate, .unprivileged = as_board});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, ConsoleBanner());
+    EXPECT_EQ(board.Read("screens/ansi"), Notice());
+    EXPECT_EQ(board.Read("screens/plain"), Notice());
+    for (const char* link : {"WELCOME.ANS", "WELCOME.MSG", "relay", "text"}) {
+      EXPECT_TRUE(fs::is_symlink(board / link)) << link;
+    }
+  }
+}
+
+TEST(AsRoot, ALinkSwappedInRightAfterTheJudgingIsNotFollowed) {
+  if (UnderWine()) GTEST_SKIP() << kLinksUnderWine;
+  if (!RunningAsRoot()) GTEST_SKIP() << "needs root, and other users";
+  const Scene scene;
+  const std::string screens = scene.BoardDirectory("screens");
+  std::ofstream(screens + "/ansi") << "yesterday's screen";
+  fs::create_symlink("screens/ansi", scene.board / "WELCOME.ANS");
+  As(kBoard, {"ln", "-s", scene.victims / "secret", scene.board / "planted"});
+  const std::map<std::string, std::string> before = Contents(scene.victims);
+  // The library renames `planted` over WELCOME.ANS as soon as the tool has
+  // looked at the link there.
+  const RunResult run =
+      RunTool(scene.board, {.date = kDate,
+                            .environment = {"QVD4REN_SWAP_IN=planted"},
+                            .preload = FaultPreload()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, ConsoleBanner());
+  EXPECT_EQ(fs::read_symlink(scene.board / "WELCOME.ANS"),
+            scene.victims / "secret");  // swapped
+  EXPECT_EQ(scene.board.Read("screens/ansi"), Notice());
+  EXPECT_EQ(Contents(scene.victims), before);
+}
+
+}  // namespace
+}  // namespace qvd4ren::testing
