@@ -2,11 +2,14 @@
 # Builds qvd4ren and runs every check: formatting, the unit and end-to-end
 # tests with g++ and with clang (warnings as errors), memcheck, the start-up
 # cost against its floor, the Debian package (lintian, hardening-check), the
-# Windows build with its unit and end-to-end tests under wine and its zip,
-# the DOS build with its end-to-end tests under DOSBox and its zip,
-# clang-tidy and cppcheck, the whole suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded run of each
-# fuzzer. Installs what is missing from Debian's packages when run as root.
+# 64-bit and 32-bit Windows builds with their unit and end-to-end tests
+# under wine and their zips, the Linux arm64, armhf and i386 builds with
+# their unit and end-to-end tests under qemu and their packages, the DOS
+# build with its end-to-end tests under DOSBox and its zip, the release
+# built twice and compared, clang-tidy and cppcheck, the whole suite again
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded run
+# of each fuzzer; and says how long each stage took. Installs what is
+# missing from Debian's packages when run as root.
 # FUZZ_SECONDS sets how long each fuzzer runs (default 30).
 set -euo pipefail
 
@@ -54,6 +57,19 @@ needs=(
   dosbox:dosbox
   mformat:mtools
   mcopy:mtools
+  i686-w64-mingw32-g++-posix:g++-mingw-w64-i686-posix
+  aarch64-linux-gnu-g++:g++-aarch64-linux-gnu
+  arm-linux-gnueabihf-g++:g++-arm-linux-gnueabihf
+  i686-linux-gnu-g++:g++-i686-linux-gnu
+  qemu-aarch64:qemu-user
+  qemu-arm:qemu-user
+  qemu-i386:qemu-user
+  # Of other architectures: 32-bit wine, and the C libraries the programs
+  # of the cross builds find under qemu.
+  /usr/lib/wine/wine:wine32:i386
+  /lib/ld-linux.so.2:libc6:i386
+  /lib/ld-linux-aarch64.so.1:libc6:arm64
+  /lib/ld-linux-armhf.so.3:libc6:armhf
 )
 
 install_missing() {
@@ -72,13 +88,45 @@ install_missing() {
   mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
   if [[ $(id -u) -ne 0 ]]; then
     echo "Missing packages: ${missing[*]}" >&2
+    local architectures
+    architectures=$(printf '%s\n' "${missing[@]}" | sed -n 's/.*://p' | sort -u)
+    for architecture in $architectures; do
+      echo "Add the architecture $architecture first:" \
+        "sudo dpkg --add-architecture $architecture" >&2
+    done
+    [[ -z $architectures ]] || echo "then: sudo apt-get update" >&2
     echo "Install them with: sudo apt-get install -y ${missing[*]}" >&2
     exit 1
   fi
   echo "== installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
+  local native=() foreign=() architecture
+  for package in "${missing[@]}"; do
+    if [[ $package == *:* ]]; then
+      foreign+=("$package")
+      architecture=${package#*:}
+      dpkg --print-foreign-architectures | grep -qx "$architecture" ||
+        dpkg --add-architecture "$architecture"
+    else
+      native+=("$package")
+    fi
+  done
   apt-get update -qq
-  apt-get install -y -qq "${missing[@]}" >/dev/null
+  ((${#native[@]} == 0)) || apt-get install -y -qq "${native[@]}" >/dev/null
+  # Another architecture's libraries must be the very versions of the
+  # installed ones. 32-bit wine brings many, and on a machine behind the
+  # updates it updates the installed ones too: so it goes first, and the C
+  # libraries after it come at the version of the machine's own.
+  local wine32=() libcs=() version
+  for package in "${foreign[@]}"; do
+    if [[ $package == wine32:* ]]; then wine32+=("$package"); else libcs+=("$package"); fi
+  done
+  ((${#wine32[@]} == 0)) || apt-get install -y -qq "${wine32[@]}" >/dev/null
+  if ((${#libcs[@]} > 0)); then
+    version=$(dpkg-query -W -f='${Version}' libc6:"$(dpkg --print-architecture)")
+    apt-get install -y -qq "${libcs[@]/%/=$version}" >/dev/null 2>&1 ||
+      apt-get install -y -qq "${libcs[@]}" >/dev/null
+  fi
 }
 
 sources() {
@@ -104,38 +152,83 @@ run_tests() {  # preset
   ctest --preset "$1" -j "$jobs"
 }
 
+# The time each stage took, said at the end, however it ends.
+stage_name=""
+stage_start=$SECONDS
+stage_times=()
+end_stage() {
+  [[ -n $stage_name ]] &&
+    stage_times+=("$(printf '%-12s %5d s' "$stage_name" $((SECONDS - stage_start)))")
+  stage_name=""
+}
+stage() {  # name
+  end_stage
+  stage_name=$1
+  stage_start=$SECONDS
+  echo "=== $1"
+}
+say_times() {
+  end_stage
+  echo "== time of each stage"
+  printf '%s\n' "${stage_times[@]}"
+  printf '%-12s %5d s\n' total "$SECONDS"
+}
+trap say_times EXIT
+
+stage install
 install_missing
 
+stage sources
 echo "== format"
 clang-format --dry-run -Werror $(sources)
 
 echo "== manual page"
 groff -man -ww -z docs/qvd4ren.1
 
+stage gcc
 build gcc
 run_tests gcc
+stage clang
 build clang
 run_tests clang
 
-# The Windows program: its unit tests under wine, then the end-to-end tests
-# of the g++ build run on it.
-windows_start=$SECONDS
-build windows
-run_tests windows
-echo "== windows: end-to-end tests of qvd4ren.exe under wine"
-check_test_list wine
-ctest --preset wine -j "$jobs"
-echo "== windows: $((SECONDS - windows_start)) s"
+# The Windows programs: their unit tests under wine, then the end-to-end
+# tests of the g++ build run on each.
+stage windows
+for preset in windows windows32; do
+  build "$preset"
+  run_tests "$preset"
+done
+for preset in wine wine32; do
+  echo "== $preset: end-to-end tests of qvd4ren.exe"
+  check_test_list "$preset"
+  ctest --preset "$preset" -j "$jobs"
+done
+
+# The Linux programs for other processors: their unit tests and packages,
+# then the end-to-end tests of the g++ build run on each, all under qemu.
+stage linux
+for preset in arm64 armhf i386; do
+  build "$preset"
+  run_tests "$preset"
+  echo "== $preset: end-to-end tests under qemu"
+  check_test_list "qemu-$preset"
+  ctest --preset "qemu-$preset" -j "$jobs"
+done
 
 # The DOS program: its own checks and zip, then the DOSBox tests of the g++
 # build run on it.
-dos_start=$SECONDS
+stage dos
 build dos
 run_tests dos
 echo "== dos: the DOSBox tests of QVD4REN.COM"
 check_test_list dosbox
 ctest --preset dosbox -j "$jobs"
-echo "== dos: $((SECONDS - dos_start)) s"
+
+# Every artefact, into build/release, twice, and each program in it the
+# one tested above.
+stage release
+tests/release_test.sh
 
 tidy() {  # build tree, files
   local tree=$1
@@ -146,6 +239,7 @@ tidy() {  # build tree, files
   }
 }
 
+stage tidy
 echo "== clang-tidy"
 tidy build/clang $(sources | grep '\.cc$')
 # The DOS host and runtime as the DOS build compiles them.
@@ -156,9 +250,11 @@ cppcheck --enable=warning,style,performance,portability --std=c++20 \
   --library=googletest --suppress=useStlAlgorithm --inline-suppr \
   --error-exitcode=1 --quiet -j "$jobs" -I . $(sources | grep '\.cc$')
 
+stage sanitize
 build sanitize
 run_tests sanitize
 
+stage fuzz
 build fuzz
 for fuzzer in date line; do
   echo "== fuzz: ${fuzzer}_fuzzer for ${fuzz_seconds}s"
