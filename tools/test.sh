@@ -139,16 +139,13 @@ build() {  # preset
   cmake --build --preset "$1" -j "$jobs"
 }
 
-# Every test that a preset runs has a time limit and a plain name.
-check_test_list() {  # preset
+# A test preset's tests, each of which must have a time limit and a plain
+# name.
+run_tests() {  # preset [what they are]
+  echo "== $1: ${2:-test}"
   local listing=build/tests-$1.json
   ctest --preset "$1" --show-only=json-v1 >"$listing"
   cmake -DLISTING="$listing" -P tools/check-test-list.cmake >/dev/null
-}
-
-run_tests() {  # preset
-  echo "== $1: test"
-  check_test_list "$1"
   ctest --preset "$1" -j "$jobs"
 }
 
@@ -200,9 +197,7 @@ for preset in windows windows32; do
   run_tests "$preset"
 done
 for preset in wine wine32; do
-  echo "== $preset: end-to-end tests of qvd4ren.exe"
-  check_test_list "$preset"
-  ctest --preset "$preset" -j "$jobs"
+  run_tests "$preset" "end-to-end tests of qvd4ren.exe"
 done
 
 # The Linux programs for other processors: their unit tests and packages,
@@ -211,9 +206,7 @@ stage linux
 for preset in arm64 armhf i386; do
   build "$preset"
   run_tests "$preset"
-  echo "== $preset: end-to-end tests under qemu"
-  check_test_list "qemu-$preset"
-  ctest --preset "qemu-$preset" -j "$jobs"
+  run_tests "qemu-$preset" "end-to-end tests under qemu"
 done
 
 # The DOS program: its own checks and zip, then the DOSBox tests of the g++
@@ -221,9 +214,7 @@ done
 stage dos
 build dos
 run_tests dos
-echo "== dos: the DOSBox tests of QVD4REN.COM"
-check_test_list dosbox
-ctest --preset dosbox -j "$jobs"
+run_tests dosbox "the DOSBox tests of QVD4REN.COM"
 
 # Every artefact, into build/release, twice, and each program in it the
 # one tested above.
