@@ -21,6 +21,7 @@ foreach(library qvd4ren_clock qvd4ren_closed_output_preload)
   add_dependencies(qvd4ren_end_to_end_tests ${library})
 endforeach()
 
+# The other kind is built by hand, with this tree's warnings.
 find_program(I686_CXX i686-linux-gnu-g++)
 if(I686_CXX AND CMAKE_LIBRARY_ARCHITECTURE STREQUAL "x86_64-linux-gnu")
   set(other_kind ${host_preloads}/lib/i386-linux-gnu)
@@ -32,11 +33,13 @@ if(I686_CXX AND CMAKE_LIBRARY_ARCHITECTURE STREQUAL "x86_64-linux-gnu")
     set(output ${other_kind}/lib${name}.so)
     add_custom_command(OUTPUT ${output}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${other_kind}
-      COMMAND ${I686_CXX} -std=c++20 -O2 -Wall -Wextra -Wconversion -Werror
+      COMMAND ${I686_CXX} -std=c++20 -O2
+              $<TARGET_PROPERTY:qvd4ren_warnings,INTERFACE_COMPILE_OPTIONS>
               -fno-exceptions -fno-rtti -fPIC -shared -Wl,--as-needed
               -static-libgcc -D_TIME_BITS=64 -D_FILE_OFFSET_BITS=64
               -o ${output} ${CMAKE_CURRENT_SOURCE_DIR}/tests/${source}
       DEPENDS tests/${source}
+      COMMAND_EXPAND_LISTS
       VERBATIM)
     list(APPEND other_libraries ${output})
   endforeach()
