@@ -26,9 +26,6 @@ files=$(cd "$top" && find . -type f | sort | tr '\n' ' ')
 # Every line ends in CR LF, the last one too.
 [ "$(tail -c 2 "$top/README.txt" | od -An -c | tr -d ' ')" = '\r\n' ] ||
   fail "README.txt does not end in CR LF"
-if tr -d '\r' <"$top/README.txt" | cmp -s - "$top/README.txt"; then
-  fail "README.txt has no CR"
-fi
 [ "$(grep -c "$(printf '\r')\$" "$top/README.txt")" = "$(wc -l <"$top/README.txt")" ] ||
   fail "README.txt has a line without CR LF"
 
