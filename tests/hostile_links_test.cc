@@ -4,7 +4,6 @@
 // chains of links still lead where they were meant to.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -69,42 +68,6 @@ std::map<std::string, std::string> Contents(const TempDir& dir) {
   return contents;
 }
 
-// Lets anyone give a file a second name while it lives, as on a system
-// where fs.protected_hardlinks is 0, and puts the setting back at the end.
-// One at a time on the machine, so that each puts back what it found.
-class UnprotectedHardLinks {
- public:
-  static constexpr const char* kSetting = "/proc/sys/fs/protected_hardlinks";
-
-  UnprotectedHardLinks()
-      : lock_(open("/tmp/qvd4ren-protected-hardlinks.lock",
-                   O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-    if (lock_ < 0 || flock(lock_, LOCK_EX) != 0) return;
-    std::ifstream(kSetting) >> found_;
-    set_ = Set("0");
-  }
-  ~UnprotectedHardLinks() {
-    if (set_) Set(found_);
-    if (lock_ >= 0) close(lock_);
-  }
-  UnprotectedHardLinks(const UnprotectedHardLinks&) = delete;
-  UnprotectedHardLinks& operator=(const UnprotectedHardLinks&) = delete;
-
-  [[nodiscard]] bool Done() const { return set_; }
-
- private:
-  static bool Set(const std::string& value) {
-    std::ofstream setting(kSetting);
-    setting << value << '\n';
-    setting.flush();
-    return static_cast<bool>(setting);
-  }
-
-  int lock_;
-  std::string found_;
-  bool set_ = false;
-};
-
 // The board directory, its account's, and a directory of root's with what
 // root would not have written: a root-only file and two device nodes.
 struct Scene {
@@ -146,7 +109,6 @@ struct Hostile {
   const char* what;
   const char* refused;  // the name whose open is refused
   std::function<void(const Scene&)> set;
-  bool hard_link = false;  // made by the board account: needs them unprotected
 };
 
 void PrintTo(const Hostile& c, std::ostream* os) { *os << c.what; }
@@ -187,17 +149,18 @@ std::vector<Hostile> HostileScenes() {
        [](const Scene& s) {
          As(kBoard, {"ln", "-s", s.victims / "disk", s.board / "WELCOME.ANS"});
        }},
+      // Second names that another account could give where
+      // fs.protected_hardlinks is 0: made here by root, who may link
+      // anything, so that no setting of the machine changes.
       {"a second name for a root-only file", "WELCOME.ANS",
        [](const Scene& s) {
-         As(kBoard, {"ln", s.victims / "secret", s.board / "WELCOME.ANS"});
-       },
-       true},
+         fs::create_hard_link(s.victims / "secret", s.board / "WELCOME.ANS");
+       }},
       {"a second name for a link of root's", "WELCOME.MSG",
        [](const Scene& s) {
          fs::create_symlink(s.victims / "secret", s.victims / "link");
-         As(kBoard, {"ln", "-P", s.victims / "link", s.board / "WELCOME.MSG"});
-       },
-       true},
+         fs::create_hard_link(s.victims / "link", s.board / "WELCOME.MSG");
+       }},
   };
 }
 
@@ -208,15 +171,7 @@ TEST_P(HostileTest, DoesNotSteerARootRun) {
   if (!RunningAsRoot()) GTEST_SKIP() << "needs root, and other users";
   const Hostile& c = GetParam();
   const Scene scene;
-  if (c.hard_link) {
-    const UnprotectedHardLinks unprotected;
-    if (!unprotected.Done()) {
-      GTEST_SKIP() << "fs.protected_hardlinks cannot be set here";
-    }
-    c.set(scene);
-  } else {
-    c.set(scene);
-  }
+  c.set(scene);
   ASSERT_TRUE(scene.board.Exists(c.refused));
   const std::map<std::string, std::string> before = Contents(scene.victims);
 
