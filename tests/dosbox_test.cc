@@ -30,6 +30,7 @@
 #include "tests/dosbox_session.h"
 #include "tests/expected_text.h"
 #include "tests/screen_dates.h"
+#include "tests/title_table.h"
 
 namespace qvd4ren::testing {
 namespace {
@@ -115,6 +116,7 @@ std::vector<DateRun>* DosNormalScreen::runs_ = nullptr;
 TEST_P(DosNormalScreen, BothFilesHoldTheTitleAndTheCounters) {
   const NormalDate& d = GetParam();
   ExpectScreens(RunOf(d), NormalAnsi(d.counters), NormalPlain(d.counters));
+  EXPECT_TRUE(HasTheTitleTable(RunOf(d).fresh->Read("WELCOME.ANS")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dates, DosNormalScreen,

@@ -105,13 +105,10 @@ inline std::vector<std::string> TitleArt() {
       "\xDB\xDB\xC9\xDB\xDB\xDB\xDB\xBA", "\xDB\xDB\xBA\xC8\xDB\xDB\xDB\xBA",
       "\xDB\xDB\xBA \xC8\xDB\xDB\xBA",    "\xC8\xCD\xBC  \xC8\xCD\xBC",
   };
+  // A short foot: 5 columns.
   static constexpr Glyph kL = {
-      "\xDB\xDB\xBB     ",
-      "\xDB\xDB\xBA     ",
-      "\xDB\xDB\xBA     ",
-      "\xDB\xDB\xBA     ",
-      "\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xBB",
-      "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xBC",
+      "\xDB\xDB\xBB  ", "\xDB\xDB\xBA  ",       "\xDB\xDB\xBA  ",
+      "\xDB\xDB\xBA  ", "\xDB\xDB\xDB\xDB\xBB", "\xC8\xCD\xCD\xCD\xBC",
   };
   static constexpr Glyph kO = {
       " \xDB\xDB\xDB\xDB\xDB\xDB\xBB ",
@@ -185,8 +182,9 @@ inline std::vector<std::string> TitleArt() {
     }
     return rows;
   };
-  // QUENLOR: six letters of 8 columns, O of 9 and six gaps, 63 in all.
-  std::vector<std::string> art = word(9, {kQ, kU, kE, kN, kL, kO, kR}, "");
+  // QUENLOR: five letters of 8 columns, L of 5, O of 9 and six gaps, 60
+  // in all.
+  std::vector<std::string> art = word(10, {kQ, kU, kE, kN, kL, kO, kR}, "");
   art[0].insert(0, "\x1B[31m\x1B[1m");
   // VASK: 35 columns, and one space after each row.
   std::vector<std::string> vask = word(23, {kV, kA, kS, kK}, " ");
@@ -198,6 +196,26 @@ inline std::vector<std::string> TitleArt() {
   art.insert(art.end(), dembrey.begin(), dembrey.end());
   return art;
 }
+
+// Each word of the title art by the figures of its table: the line it
+// starts on, what comes before its first row, its art width (its glyphs and
+// the blank columns between them), its margin, the length of its rows
+// without the colour sequences, and what ends each row after the glyphs.
+struct TitleWord {
+  const char* name;
+  std::size_t first_line;
+  const char* colour;
+  std::size_t width;
+  std::size_t margin;
+  std::size_t row_length;
+  const char* trailer;
+};
+
+inline constexpr TitleWord kTitleWords[] = {
+    {"QUENLOR", 0, "\x1B[31m\x1B[1m", 60, 10, 70, ""},
+    {"VASK", 6, "\x1B[37m", 35, 23, 59, " "},
+    {"DEMBREY", 12, "\x1B[34m", 65, 8, 73, ""},
+};
 
 // The counters of a date inside the term, worked out by hand.
 struct Counters {

@@ -6,6 +6,7 @@
 #include "tests/binary_run.h"
 #include "tests/expected_text.h"
 #include "tests/screen_dates.h"
+#include "tests/title_table.h"
 
 namespace qvd4ren::testing {
 namespace {
@@ -24,6 +25,12 @@ TEST_P(NormalScreenTest, BothFilesHoldTheTitleAndTheCounters) {
 
 INSTANTIATE_TEST_SUITE_P(Dates, NormalScreenTest,
                          ::testing::ValuesIn(NormalDates()));
+
+TEST(NormalScreen, TheTitleHasTheWidthsMarginsAndRowLengthsOfItsTable) {
+  TempDir dir;
+  ASSERT_EQ(RunTool(dir).status, 0);
+  EXPECT_TRUE(HasTheTitleTable(dir.Read("WELCOME.ANS")));
+}
 
 TEST(NormalScreen, ReplacesAnOlderLongerScreenCompletely) {
   TempDir dir;

@@ -4,56 +4,33 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "host/fake/fake_env.h"
 #include "tests/expected_text.h"
+#include "tests/title_table.h"
 
 namespace qvd4ren {
 namespace {
 
 constexpr char kFace = '\xDB';
 
-std::vector<std::string> ArtLines() {
+// The art the product writes, as the lines of a file.
+std::string Art() {
   FakeEnv env;
   LineWriter writer(env);
   writer.OpenOutput("art", 1);
   WriteTitleArt(writer);
   writer.CloseChannel(1);
   EXPECT_EQ(env.console, "");
-  const std::string art = env.files["/board/ART"];
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < art.size();) {
-    const std::size_t end = art.find("\r\n", at);
-    if (end == std::string::npos) {
-      ADD_FAILURE() << "the art ends without a line end";
-      break;
-    }
-    lines.push_back(art.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
+  return env.files["/board/ART"];
 }
 
-struct Word {
-  const char* name;
-  std::size_t first_line;
-  const char* colour;  // in front of the first row
-  std::size_t width;   // of the letters and the columns between them
-  const char* trailer;
-};
-
-// QUENLOR: six letters of 8 columns, O of 9, and six blank columns.
-constexpr Word kWords[] = {
-    {"QUENLOR", 0, "\x1B[31m\x1B[1m", 63, ""},
-    {"VASK", 6, "\x1B[37m", 35, " "},
-    {"DEMBREY", 12, "\x1B[34m", 65, ""},
-};
-
-// The six rows of a word, colour taken off.
+// The rows of a word, colour taken off.
 std::vector<std::string> Rows(const std::vector<std::string>& lines,
-                              const Word& word) {
+                              const testing::TitleWord& word) {
   std::vector<std::string> rows(
       lines.begin() + static_cast<long>(word.first_line),
       lines.begin() + static_cast<long>(word.first_line) + 6);
@@ -62,56 +39,61 @@ std::vector<std::string> Rows(const std::vector<std::string>& lines,
   return rows;
 }
 
-TEST(TitleArt, IsTheLetteringRowByRow) {
-  const std::vector<std::string> lines = ArtLines();
-  const std::vector<std::string> expected = testing::TitleArt();
-  ASSERT_EQ(lines.size(), expected.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
-  }
+TEST(TitleArt, IsTheLetteringDrawnByHand) {
+  EXPECT_EQ(Art(), testing::Lines(testing::TitleArt()));
 }
 
-TEST(TitleArt, IsEighteenLinesWithColourOnlyOnTheFirstRowOfEachWord) {
-  const std::vector<std::string> lines = ArtLines();
+TEST(TitleArt, HasTheWidthsMarginsAndRowLengthsOfItsTable) {
+  EXPECT_TRUE(testing::HasTheTitleTable(Art()));
+  EXPECT_TRUE(testing::HasTheTitleTable(testing::Lines(testing::TitleArt())));
+}
+
+// The rules of the lettering, held against the art drawn by hand.
+
+TEST(TitleLettering, IsEighteenLinesWithColourOnlyOnTheFirstRowOfEachWord) {
+  const std::vector<std::string> lines = testing::TitleArt();
   ASSERT_EQ(lines.size(), 18U);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const bool first_row = i == 0 || i == 6 || i == 12;
     EXPECT_EQ(lines[i].find('\x1B') != std::string::npos, first_row) << i;
   }
-  for (const Word& word : kWords) {
+  for (const testing::TitleWord& word : testing::kTitleWords) {
     EXPECT_TRUE(lines[word.first_line].starts_with(word.colour)) << word.name;
   }
+  EXPECT_TRUE(lines[0].starts_with("\x1B[31m\x1B[1m "));
   // Two sequences on the first line, one on the others.
   EXPECT_EQ(lines[0].rfind('\x1B'), 5U);
   EXPECT_EQ(lines[6].rfind('\x1B'), 0U);
   EXPECT_EQ(lines[12].rfind('\x1B'), 0U);
 }
 
-TEST(TitleArt, EachWordIsCentredInRowsOfOneLength) {
-  const std::vector<std::string> lines = ArtLines();
+// Centred on 80 columns: the margin is half of what the glyphs leave, a
+// half column rounded up.
+TEST(TitleLettering, EachWordIsCentredInRowsOfOneLength) {
+  const std::vector<std::string> lines = testing::TitleArt();
   ASSERT_EQ(lines.size(), 18U);
-  for (const Word& word : kWords) {
+  for (const testing::TitleWord& word : testing::kTitleWords) {
     const std::vector<std::string> rows = Rows(lines, word);
-    const std::size_t margin = (80 - word.width + 1) / 2;
+    const std::string trailer = word.trailer;
     std::size_t leftmost = std::string::npos;
     std::size_t rightmost = 0;
     for (const std::string& row : rows) {
-      EXPECT_EQ(row.size(),
-                margin + word.width + std::string(word.trailer).size())
-          << word.name;
-      EXPECT_TRUE(row.ends_with(word.trailer));
-      leftmost = std::min(leftmost, row.find_first_not_of(' '));
-      rightmost = std::max(rightmost, row.find_last_not_of(' '));
+      EXPECT_EQ(row.size(), rows[0].size()) << word.name;
+      EXPECT_TRUE(row.ends_with(trailer)) << word.name;
+      const std::string glyphs = row.substr(0, row.size() - trailer.size());
+      leftmost = std::min(leftmost, glyphs.find_first_not_of(' '));
+      rightmost = std::max(rightmost, glyphs.find_last_not_of(' '));
     }
-    EXPECT_EQ(leftmost, margin) << word.name;
-    EXPECT_EQ(rightmost + 1 - leftmost, word.width) << word.name;
+    const std::size_t width = rightmost + 1 - leftmost;
+    EXPECT_EQ(leftmost, (80 - width + 1) / 2) << word.name;
+    EXPECT_EQ(rows[0].size(), leftmost + width + trailer.size()) << word.name;
   }
 }
 
-TEST(TitleArt, ShadowFollowsFromTheFaceAndTheLastRowHasNoFace) {
-  const std::vector<std::string> lines = ArtLines();
+TEST(TitleLettering, ShadowFollowsFromTheFaceAndTheLastRowHasNoFace) {
+  const std::vector<std::string> lines = testing::TitleArt();
   ASSERT_EQ(lines.size(), 18U);
-  for (const Word& word : kWords) {
+  for (const testing::TitleWord& word : testing::kTitleWords) {
     const std::vector<std::string> rows = Rows(lines, word);
     auto face = [&](std::size_t row, std::size_t column) {
       return row < rows.size() && column < rows[row].size() &&
@@ -135,6 +117,30 @@ TEST(TitleArt, ShadowFollowsFromTheFaceAndTheLastRowHasNoFace) {
             << word.name << " row " << r + 1 << " column " << c;
         EXPECT_EQ(rows[r][c], expected)
             << word.name << " row " << r + 1 << " column " << c;
+      }
+    }
+  }
+}
+
+// Vertical and diagonal strokes are two blocks wide, bars longer: no run
+// of blocks in a row is narrower than two.
+TEST(TitleLettering, NoStrokeIsNarrowerThanTwoBlocks) {
+  const std::vector<std::string> lines = testing::TitleArt();
+  ASSERT_EQ(lines.size(), 18U);
+  for (const testing::TitleWord& word : testing::kTitleWords) {
+    const std::vector<std::string> rows = Rows(lines, word);
+    for (std::size_t r = 0; r < 5; ++r) {
+      const std::string& row = rows[r];
+      for (std::size_t c = 0; c < row.size();) {
+        if (row[c] != kFace) {
+          ++c;
+          continue;
+        }
+        const std::size_t end =
+            std::min(row.find_first_not_of(kFace, c), row.size());
+        EXPECT_GE(end - c, 2U)
+            << word.name << " row " << r + 1 << " column " << c;
+        c = end;
       }
     }
   }
