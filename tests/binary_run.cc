@@ -6,6 +6,7 @@
 #include <semaphore.h>
 #include <sys/mman.h>
 #include <sys/pidfd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -58,6 +60,28 @@ void TempDir::Write(const std::string& name, const std::string& bytes) const {
 
 bool TempDir::Exists(const std::string& name) const {
   return fs::exists(fs::symlink_status(*this / name));
+}
+
+std::string DirectoryState(const TempDir& dir) {
+  std::vector<std::string> entries = {"."};
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    entries.push_back(entry.path().filename().string());
+  }
+  std::sort(entries.begin(), entries.end());
+  std::ostringstream state;
+  for (const std::string& name : entries) {
+    struct stat info {};
+    if (lstat((dir / name).c_str(), &info) != 0) {
+      state << name << ": lstat failed: " << std::strerror(errno) << "\n";
+      continue;
+    }
+    state << name << ": mode " << std::oct << info.st_mode << std::dec << ", "
+          << info.st_size << " bytes, modified " << info.st_mtim.tv_sec << "."
+          << info.st_mtim.tv_nsec << ", changed " << info.st_ctim.tv_sec << "."
+          << info.st_ctim.tv_nsec << "\n";
+    if (S_ISREG(info.st_mode)) state << dir.Read(name) << "\n";
+  }
+  return state.str();
 }
 
 bool RunningAsRoot() { return geteuid() == 0; }
@@ -259,6 +283,8 @@ std::vector<std::string> ToolCommand(const RunOptions& options) {
     }
   }
   command.push_back(SharedToolCopy());
+  command.insert(command.end(), options.arguments.begin(),
+                 options.arguments.end());
   return command;
 }
 

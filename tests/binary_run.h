@@ -31,6 +31,10 @@ class TempDir {
   std::string path_;
 };
 
+// Everything a run could change in `dir`, as text: the kind, mode, size,
+// times and bytes of each entry, and the directory's own times.
+std::string DirectoryState(const TempDir& dir);
+
 enum class Output {
   kCaptured,  // read into RunResult::output
   // Closed in the tool's process before its main runs, once faketime's
@@ -63,6 +67,8 @@ struct RunOptions {
   std::vector<std::string> environment{};
   // A library of the tool's build to preload into it.
   std::string preload{};
+  // The words after the tool's name.
+  std::vector<std::string> arguments{};
 };
 
 struct RunResult {

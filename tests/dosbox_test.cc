@@ -329,13 +329,18 @@ class DosBox : public ::testing::Test {
   struct Session {
     DosBoxSession dosbox{{.unprivileged = true}};
     TempDir ansi_directory, plain_directory, read_only, versions, dos2,
-        dos2_failure, breaks, no_input;
+        dos2_failure, breaks, no_input, options, other_words;
     FloppyImage full, no_entry, write_protected;
     std::size_t ansi_directory_step = 0, again_step = 0, plain_step = 0,
                 read_only_step = 0, full_step = 0, no_entry_step = 0,
                 dos1_step = 0, dos2_step = 0, dos210_step = 0,
                 dos210_failure_step = 0, critical_step = 0, reading_step = 0,
                 protected_mount_step = 0, protected_step = 0, no_input_step = 0;
+    // Each option's words and its step, in one directory, and how it
+    // looked before.
+    std::vector<std::pair<std::string, std::size_t>> option_steps;
+    std::string options_before;
+    std::size_t other_words_step = 0;
     // The break setting before the runs of each kind and after each.
     std::vector<std::pair<std::size_t, std::size_t>> break_steps;
     std::vector<Reading> readings = Readings();
@@ -429,6 +434,19 @@ class DosBox : public ::testing::Test {
       }
     }
 
+    // The options, in a directory the runs could write, beside a screen
+    // the Sysop made; then words of a board's event line.
+    s.options.Write("WELCOME.ANS", "a screen the Sysop made by hand\r\n");
+    fs::permissions(s.options / "WELCOME.ANS", fs::perms::all);
+    s.options_before = DirectoryState(s.options);
+    dosbox.Mount('O', s.options.path());
+    for (const char* words : {"/?", "-h", "--help", "--HELP", "  /?  1",
+                              "--version", "--Version"}) {
+      s.option_steps.emplace_back(words, dosbox.Run('O', kTool, words));
+    }
+    dosbox.Mount('P', s.other_words.path());
+    s.other_words_step = dosbox.Run('P', kTool, "3 /h --helpme");
+
     s.critical_step = dosbox.Run('C', "CRITCHK.COM");
     dosbox.AddFile("DATES.IN", Records(s.readings));
     s.reading_step = dosbox.Run('C', "READDATE.COM", "< D:\\DATES.IN");
@@ -483,6 +501,29 @@ TEST_F(DosBox, AFullDiskKeepsWhatItTook) {
 TEST_F(DosBox, NoRoomInTheDirectoryIsTooManyFiles) {
   ExpectReports(Step(session_->no_entry_step), {"Too many files"});
   EXPECT_EQ(session_->no_entry.Read("WELCOME.ANS"), "<missing>");
+}
+
+TEST_F(DosBox, HelpAndVersionPrintTheirTextAndTouchNothing) {
+  for (const auto& [words, step] : session_->option_steps) {
+    const bool version = words.find("-V") != std::string::npos ||
+                         words.find("-v") != std::string::npos;
+    EXPECT_EQ(Step(step).status, 0) << words;
+    EXPECT_EQ(Step(step).output,
+              version ? VersionText(HelpPlatform::kDos, QVD4REN_VERSION, "DOS")
+                      : HelpText(HelpPlatform::kDos))
+        << words;
+  }
+  EXPECT_EQ(DirectoryState(session_->options), session_->options_before);
+}
+
+TEST_F(DosBox, OtherWordsGiveTheNormalRun) {
+  const DosBoxSession::Step& run = Step(session_->other_words_step);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, ConsoleBanner());
+  EXPECT_EQ(session_->other_words.Read("WELCOME.ANS"),
+            NormalAnsi(June4th1994()));
+  EXPECT_EQ(session_->other_words.Read("WELCOME.MSG"),
+            NormalPlain(June4th1994()));
 }
 
 TEST_F(DosBox, DosOneEndsAtOnceWithNothingShown) {

@@ -330,6 +330,65 @@ inline std::string TermEndedPlain(const std::string& shown) {
        "Screen via Quenlor Vask Dembrey for Renegade by Harlo Penwik"});
 }
 
+// The platforms a build is for, as the help and version texts name them.
+enum class HelpPlatform { kLinux, kWindows, kDos };
+
+// What --help prints, in the platform's line ends.
+inline std::string HelpText(HelpPlatform platform) {
+  const bool posix = platform == HelpPlatform::kLinux;
+  const std::string name =
+      platform == HelpPlatform::kDos ? "QVD4REN" : "qvd4ren";
+  std::vector<std::string> lines = {
+      "Usage: " + name +
+          (posix ? " [--help | --version]" : " [/? | --version]"),
+      "",
+      "Writes the two logon screens of a bulletin-board system for today's",
+      "date into the current directory, replacing them: WELCOME.ANS (CP437",
+      "with ANSI colours) and WELCOME.MSG (plain text). Run it once a day in",
+      "the board's directory. It reads no configuration and ignores any",
+      "other argument.",
+      ""};
+  if (posix) {
+    lines.insert(lines.end(),
+                 {"  -h, --help  show this text; no file is written",
+                  "  --version   show the version; no file is written"});
+  } else {
+    lines.insert(lines.end(),
+                 {"  /?, -h, --help  show this text; no file is written",
+                  "  --version       show the version; no file is written"});
+  }
+  lines.insert(
+      lines.end(),
+      {"",
+       "Exit status: 0 when the screens were written, 1 after a failure, which",
+       "is reported on standard output.", ""});
+  switch (platform) {
+    case HelpPlatform::kLinux:
+      lines.emplace_back("The manual: man qvd4ren");
+      break;
+    case HelpPlatform::kWindows:
+      lines.emplace_back("More in README.txt, which comes with qvd4ren.exe.");
+      break;
+    case HelpPlatform::kDos:
+      lines.emplace_back("More in README.TXT, which comes with QVD4REN.COM.");
+      break;
+  }
+  std::string text;
+  for (const std::string& line : lines) text += line + (posix ? "\n" : "\r\n");
+  return text;
+}
+
+// What --version prints: the name, the release and what the build is
+// for, such as "Linux arm64" or "32-bit Windows".
+inline std::string VersionText(HelpPlatform platform,
+                               const std::string& version,
+                               const std::string& built_for) {
+  const std::string name =
+      platform == HelpPlatform::kDos ? "QVD4REN" : "qvd4ren";
+  return name + " " + version + " for " + built_for +
+         (platform == HelpPlatform::kLinux ? "\n" : "\r\n");
+}
+
 }  // namespace qvd4ren::testing
 
 #endif  // QVD4REN_TESTS_EXPECTED_TEXT_H_

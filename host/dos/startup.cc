@@ -1,4 +1,5 @@
 // What the .COM does before main (start.S calls it) and after main.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -19,6 +20,21 @@ extern std::byte __bss_end[];
 // NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming)
 
 namespace qvd4ren::dos {
+// The longest command tail DOS passes.
+constexpr std::size_t kTailRoom = 127;
+}  // namespace qvd4ren::dos
+
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables,readability-identifier-naming)
+extern "C" {
+// main's argc and argv, which start.S hands it: a name for the program,
+// empty, as DOS 2 keeps none that a .COM could find, then the words of the
+// command tail, then a null pointer.
+int ProgramArgumentCount;
+char* ProgramArguments[1 + (qvd4ren::dos::kTailRoom + 1) / 2 + 1];
+}
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables,readability-identifier-naming)
+
+namespace qvd4ren::dos {
 
 namespace {
 
@@ -35,14 +51,44 @@ namespace {
   Terminate(1);
 }
 
+// The command tail's words, each ended by a zero byte.
+char g_tail_words[kTailRoom + 1];
+char g_no_name[1];
+
+// Splits the command tail that DOS leaves in the program segment prefix at
+// 80h (its length, then its text) into words at blanks and tabs, for main.
+// It is read before any file search or FCB call, which write there: the
+// default disk transfer area is the same place.
+void ReadCommandTail() {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): where DOS puts it
+  const auto* tail = reinterpret_cast<const char*>(0x80);
+  const std::size_t length =
+      std::min<std::size_t>(static_cast<std::uint8_t>(tail[0]), kTailRoom);
+  int count = 0;
+  ProgramArguments[count++] = g_no_name;
+  bool in_word = false;
+  for (std::size_t i = 0; i < length; ++i) {
+    const char c = tail[1 + i];
+    const bool blank = c == ' ' || c == '\t' || c == '\r';
+    g_tail_words[i] = blank ? '\0' : c;
+    if (!blank && !in_word) {
+      ProgramArguments[count++] = &g_tail_words[i];
+    }
+    in_word = !blank;
+  }
+  g_tail_words[length] = '\0';
+  ProgramArguments[count] = nullptr;
+  ProgramArgumentCount = count;
+}
+
 }  // namespace
 
 }  // namespace qvd4ren::dos
 
 // Called by start.S before main, on the stack DOS gave. Returns only when
 // the program can run: the DOS version checked first, then the room in the
-// segment. The zeroed data is not zeroed yet, so nothing here may use it
-// before it is.
+// segment; then main's arguments are made. The zeroed data is not zeroed
+// yet, so nothing here may use it before it is.
 extern "C" void PrepareProgram() {
   using namespace qvd4ren::dos;
   const Registers version = CallDos({.ax = 0x3000});
@@ -65,6 +111,7 @@ extern "C" void PrepareProgram() {
   std::memset(__bss_start, 0,
               static_cast<std::size_t>(__bss_end - __bss_start));
   ProgramHeap().Reset(std::span(__bss_end, top - kStackRoom - data_end));
+  ReadCommandTail();
 }
 
 // Called by start.S with what main returned, should it return.
