@@ -249,13 +249,23 @@ stage fuzz
 build fuzz
 for fuzzer in date line; do
   echo "== fuzz: ${fuzzer}_fuzzer for ${fuzz_seconds}s"
-  corpus=$(mktemp -d)
-  build/fuzz/${fuzzer}_fuzzer -max_total_time="$fuzz_seconds" \
-    -print_final_stats=1 "$corpus" "tests/fuzz/corpus/$fuzzer" 2>&1 |
-    grep -E '^(stat::number_of_executed_units|Done|==[0-9]+==|SUMMARY)' || true
-  status=${PIPESTATUS[0]}
+  # What it finds, and what it says, in the build tree.
+  corpus=build/fuzz/corpus-$fuzzer
+  log=build/fuzz/$fuzzer.log
   rm -rf "$corpus"
-  ((status == 0)) || { echo "${fuzzer}_fuzzer failed" >&2; exit 1; }
+  mkdir "$corpus"
+  status=0
+  timeout -s KILL $((fuzz_seconds + 120)) build/fuzz/${fuzzer}_fuzzer \
+    -max_total_time="$fuzz_seconds" -print_final_stats=1 \
+    -artifact_prefix=build/fuzz/ "$corpus" "tests/fuzz/corpus/$fuzzer" \
+    >"$log" 2>&1 || status=$?
+  rm -rf "$corpus"
+  if ((status != 0)); then
+    tail -n 40 "$log" >&2
+    echo "${fuzzer}_fuzzer failed with status $status (the whole log: $log)" >&2
+    exit 1
+  fi
+  grep -E '^(stat::number_of_executed_units|Done)' "$log"
 done
 
 echo "== all checks passed"
