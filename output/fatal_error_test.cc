@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <regex>
 #include <string>
 
 #include "host/fake/fake_env.h"
@@ -38,6 +39,15 @@ TEST(FailureLocation, IsTheSameForOneCallSiteAndDiffersBetweenLines) {
   EXPECT_EQ(first[0].offset, first[1].offset);
   EXPECT_EQ(first[0].unit, second.unit);
   EXPECT_NE(first[0].offset, second.offset);
+}
+
+// The file's base name hashed (FNV-1a, its halves folded), then the line:
+// the numbers of a call site do not change with the tree it is built in.
+TEST(FailureLocation, IsTheHashOfTheFileNameAndTheLine) {
+  const unsigned line = __LINE__ + 1;
+  const FailureLocation here = LocationOf(Where::current());
+  EXPECT_EQ(here.unit, 0xDA5B);  // fatal_error_test.cc
+  EXPECT_EQ(here.offset, line);
 }
 
 TEST(FatalError, ReportsThenClosesKeepingTheCutLine) {
@@ -84,16 +94,15 @@ TEST(FatalError, AFailureWhileClosingGetsItsOwnReportAndOnePrompt) {
     Raise(out, kPathNotFound, Where::current());
   });
   EXPECT_EQ(status, 1);
-  const std::string& console = env.console;
-  const auto first = console.find("\r\nPath not found in module QVD4REN ");
-  const auto second = console.find("\r\nDisk full in module", first);
-  const auto third = console.find("\r\nDisk full in module", second + 1);
-  const auto prompt = console.find("\r\nHit any key to return to system\r\n");
-  EXPECT_NE(first, std::string::npos);
-  EXPECT_NE(third, std::string::npos);
-  EXPECT_LT(first, second);
-  EXPECT_LT(third, prompt);
-  EXPECT_EQ(console.find("Hit any key", prompt + 3), std::string::npos);
+  // Each file's report from the one place that closes them.
+  const std::string address = "at address ([0-9A-F]{4}:[0-9A-F]{4})\r\n";
+  EXPECT_TRUE(std::regex_match(
+      env.console,
+      std::regex("\r\nPath not found in module QVD4REN  " + address +
+                 "\r\nDisk full in module QVD4REN  " + address +
+                 "\r\nDisk full in module QVD4REN  at address \\2\r\n"
+                 "\r\nHit any key to return to system\r\n")))
+      << env.console;
   EXPECT_EQ(env.keystrokes_waited, 1);
   EXPECT_EQ(env.open_handles(), 0U);
 }
