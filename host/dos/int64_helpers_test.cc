@@ -24,13 +24,51 @@ std::vector<std::uint64_t> Values() {
   return values;
 }
 
-TEST(Int64Helpers, UnsignedDivisionAgreesWithTheOperators) {
+// A quotient and remainder held to what they mean: q * d + r is n, in
+// arithmetic that does not wrap, and r is smaller than d, and takes the
+// sign of n. Not to the operators: on a 32-bit target the compiler's own
+// 64-bit division calls the very helpers under test.
+::testing::AssertionResult IsUnsignedDivision(std::uint64_t n, std::uint64_t d,
+                                              std::uint64_t q,
+                                              std::uint64_t r) {
+  std::uint64_t product = 0;
+  std::uint64_t sum = 0;
+  if (r < d && !__builtin_mul_overflow(q, d, &product) &&
+      !__builtin_add_overflow(product, r, &sum) && sum == n) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << n << " / " << d << " gave " << q << ", remainder " << r;
+}
+
+std::uint64_t Magnitude(std::int64_t value) {
+  const auto bits = static_cast<std::uint64_t>(value);
+  return value < 0 ? 0 - bits : bits;
+}
+
+::testing::AssertionResult IsSignedDivision(std::int64_t n, std::int64_t d,
+                                            std::int64_t q, std::int64_t r) {
+  std::int64_t product = 0;
+  std::int64_t sum = 0;
+  if (Magnitude(r) < Magnitude(d) && (r == 0 || (r < 0) == (n < 0)) &&
+      !__builtin_mul_overflow(q, d, &product) &&
+      !__builtin_add_overflow(product, r, &sum) && sum == n) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << n << " / " << d << " gave " << q << ", remainder " << r;
+}
+
+TEST(Int64Helpers, UnsignedDivisionGivesTheQuotientAndRemainder) {
+  EXPECT_EQ(__udivdi3(7, 2), 3U);
+  EXPECT_EQ(__umoddi3(7, 2), 1U);
+  EXPECT_EQ(__udivdi3(~std::uint64_t{0}, 10), 1844674407370955161U);
+  EXPECT_EQ(__umoddi3(~std::uint64_t{0}, 10), 5U);
   const std::vector<std::uint64_t> values = Values();
   for (std::uint64_t n : values) {
     for (std::uint64_t d : values) {
       if (d == 0) continue;
-      ASSERT_EQ(__udivdi3(n, d), n / d) << n << " / " << d;
-      ASSERT_EQ(__umoddi3(n, d), n % d) << n << " % " << d;
+      ASSERT_TRUE(IsUnsignedDivision(n, d, __udivdi3(n, d), __umoddi3(n, d)));
     }
   }
 }
@@ -43,14 +81,15 @@ TEST(Int64Helpers, SignedDivisionTruncatesTowardZero) {
   constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
   EXPECT_EQ(__divdi3(kMin, 1), kMin);
   EXPECT_EQ(__divdi3(kMin, kMin), 1);
+  EXPECT_EQ(__divdi3(kMin, 10), -922337203685477580);
+  EXPECT_EQ(__moddi3(kMin, 10), -8);
   const std::vector<std::uint64_t> values = Values();
   for (std::uint64_t a : values) {
     for (std::uint64_t b : values) {
       const auto n = static_cast<std::int64_t>(a);
       const auto d = static_cast<std::int64_t>(b);
       if (d == 0 || (n == kMin && d == -1)) continue;
-      ASSERT_EQ(__divdi3(n, d), n / d) << n << " / " << d;
-      ASSERT_EQ(__moddi3(n, d), n % d) << n << " % " << d;
+      ASSERT_TRUE(IsSignedDivision(n, d, __divdi3(n, d), __moddi3(n, d)));
     }
   }
 }
