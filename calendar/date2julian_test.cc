@@ -13,6 +13,7 @@
 #include "calendar/date_today.h"
 #include "host/fake/fake_env.h"
 #include "output/run_error.h"
+#include "tests/case_name.h"
 #include "tests/raised_error.h"
 
 namespace qvd4ren {
@@ -30,13 +31,16 @@ TEST_P(Date2JulianTest, GivesTheDayNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ReferenceDates, Date2JulianTest,
-                         ::testing::ValuesIn(testing::ReferenceDates()));
+                         ::testing::ValuesIn(testing::ReferenceDates()),
+                         testing::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(WorkedValues, Date2JulianTest,
-                         ::testing::ValuesIn(testing::WorkedValues()));
+                         ::testing::ValuesIn(testing::WorkedValues()),
+                         testing::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(UncheckedFields, Date2JulianTest,
-                         ::testing::ValuesIn(testing::UncheckedFields()));
+                         ::testing::ValuesIn(testing::UncheckedFields()),
+                         testing::CaseName());
 
 TEST(Date2JulianEveryDate, MatchesTheCivilCalendarFrom1583To9999) {
   using namespace std::chrono;

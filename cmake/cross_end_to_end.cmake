@@ -82,6 +82,7 @@ foreach(target
   gtest_discover_tests(qvd4ren_end_to_end_tests
     TEST_PREFIX ${prefix}.
     TEST_LIST ${prefix}_end_to_end_tests
+    NO_PRETTY_VALUES
     PROPERTIES
       ENVIRONMENT "QVD4REN_TOOL=${runner} ${program}"
       FIXTURES_REQUIRED ${prefix}_end_to_end

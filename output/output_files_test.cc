@@ -4,7 +4,6 @@
 
 #include <ostream>
 
-#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "host/fake/fake_env.h"
 #include "output/line_writer.h"
 #include "output/run_error.h"
+#include "tests/case_name.h"
 #include "tests/raised_error.h"
 
 namespace qvd4ren {
@@ -267,15 +267,8 @@ TEST_P(FailureTableTest, EndsTheRunWithItsErrorAndLeavesTheFileAsItShould) {
   EXPECT_EQ(env.files[kAns], c.content);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FailureTableTest, ::testing::ValuesIn(Failures()),
-    [](const ::testing::TestParamInfo<FailureCase>& param_info) {
-      std::string name;
-      for (const char* p = param_info.param.name; *p != '\0'; ++p) {
-        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-      }
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Table, FailureTableTest,
+                         ::testing::ValuesIn(Failures()), testing::CaseName());
 
 TEST(OutputFiles, AFailedWriteOutIsNotWrittenAgain) {
   FakeEnv env;

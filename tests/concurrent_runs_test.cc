@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/binary_run.h"
+#include "tests/case_name.h"
 #include "tests/expected_text.h"
 
 namespace qvd4ren::testing {
@@ -266,7 +267,8 @@ TEST_P(CrowdTest, EveryRunEndsNormallyWithWholeScreens) {
 
 INSTANTIATE_TEST_SUITE_P(RunsAtOnce, CrowdTest,
                          ::testing::Values(Crowd{2, 500, 50},
-                                           Crowd{20, 200, 20}));
+                                           Crowd{20, 200, 20}),
+                         CaseName());
 
 }  // namespace
 }  // namespace qvd4ren::testing

@@ -27,6 +27,7 @@
 #include "output/line_writer.h"
 
 #include "tests/binary_run.h"
+#include "tests/case_name.h"
 #include "tests/dosbox_session.h"
 #include "tests/expected_text.h"
 #include "tests/screen_dates.h"
@@ -120,7 +121,7 @@ TEST_P(DosNormalScreen, BothFilesHoldTheTitleAndTheCounters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dates, DosNormalScreen,
-                         ::testing::ValuesIn(NormalDates()));
+                         ::testing::ValuesIn(NormalDates()), CaseName());
 
 class DosNoticeScreen : public ::testing::TestWithParam<NoticeDate> {
  protected:
@@ -157,7 +158,7 @@ TEST_P(DosNoticeScreen, BothFilesHoldTheNoticeAndNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dates, DosNoticeScreen,
-                         ::testing::ValuesIn(NoticeDates()));
+                         ::testing::ValuesIn(NoticeDates()), CaseName());
 
 // A 160 KB floppy image made with mtools, writable by anyone.
 class FloppyImage {

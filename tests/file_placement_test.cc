@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/binary_run.h"
+#include "tests/case_name.h"
 #include "tests/expect_failure.h"
 #include "tests/expected_text.h"
 
@@ -79,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Links, PlantedLinkTest,
                          ::testing::Values(PlantedLink{"WELCOME.ANS", true},
                                            PlantedLink{"WELCOME.ANS", false},
                                            PlantedLink{"WELCOME.MSG", true},
-                                           PlantedLink{"WELCOME.MSG", false}));
+                                           PlantedLink{"WELCOME.MSG", false}),
+                         CaseName());
 
 TEST(Links, TheSysopsOwnLinksAreFollowedDanglingOrNot) {
   if (UnderWine()) GTEST_SKIP() << kLinksUnderWine;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/binary_run.h"
+#include "tests/case_name.h"
 #include "tests/expect_failure.h"
 #include "tests/expected_text.h"
 
@@ -186,7 +187,7 @@ TEST_P(HostileTest, DoesNotSteerARootRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AsRoot, HostileTest,
-                         ::testing::ValuesIn(HostileScenes()));
+                         ::testing::ValuesIn(HostileScenes()), CaseName());
 
 // WELCOME.ANS -> relay -> screens/ansi, and WELCOME.MSG -> text/plain with
 // text -> screens, dangling: the links of `owner`, or root's.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/binary_run.h"
+#include "tests/case_name.h"
 #include "tests/expected_text.h"
 #include "tests/screen_dates.h"
 #include "tests/title_table.h"
@@ -24,7 +25,7 @@ TEST_P(NormalScreenTest, BothFilesHoldTheTitleAndTheCounters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dates, NormalScreenTest,
-                         ::testing::ValuesIn(NormalDates()));
+                         ::testing::ValuesIn(NormalDates()), CaseName());
 
 TEST(NormalScreen, TheTitleHasTheWidthsMarginsAndRowLengthsOfItsTable) {
   TempDir dir;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/binary_run.h"
+#include "tests/case_name.h"
 #include "tests/expected_text.h"
 #include "tests/screen_dates.h"
 
@@ -29,7 +30,7 @@ TEST_P(NoticeScreenTest, BothFilesHoldTheNoticeAndNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dates, NoticeScreenTest,
-                         ::testing::ValuesIn(NoticeDates()));
+                         ::testing::ValuesIn(NoticeDates()), CaseName());
 
 }  // namespace
 }  // namespace qvd4ren::testing

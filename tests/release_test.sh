@@ -6,10 +6,18 @@
 # SHA256SUMS that checks; and where the presets' own build trees are there,
 # already tested, each program in the release must be the one they built.
 set -euo pipefail
+# Within a time limit, with everything it starts: two releases take some
+# 25 minutes on two cores.
+if [[ -z ${QVD4REN_RELEASE_TEST_LIMITED-} ]]; then
+  exec env QVD4REN_RELEASE_TEST_LIMITED=1 timeout -s KILL 7200 "$0" "$@"
+fi
 trap 'echo "$0: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 root=$(cd "$(dirname "$0")/.." && pwd)
 release=$root/build/release
-work=$(mktemp -d)
+# In the build tree, where what a killed run left is removed by the next.
+work=$root/build/release-test
+rm -rf "$work"
+mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "$*" >&2; exit 1; }
 
