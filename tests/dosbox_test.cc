@@ -216,10 +216,14 @@ void ExpectReports(const DosBoxSession::Step& step,
 struct Reading {
   char kind;  // 'D' a date text, 'F' a field
   std::string text;
+  // Of a case written out by hand: the field's value, or the date's day
+  // number, as written there. The rest is held to the Linux build.
+  std::optional<std::string> written{};
 };
 
-// What the unit tests read, the fuzzer's corpus, and fields and dates made
-// up to lie near the edges: blanks, signs, points, exponents, halves.
+// What the unit tests read, with their values, the fuzzer's corpus, and
+// fields and dates made up to lie near the edges: blanks, signs, points,
+// exponents, halves.
 std::vector<Reading> Readings() {
   std::vector<Reading> readings;
   std::vector<fs::path> corpus;
@@ -238,15 +242,19 @@ std::vector<Reading> Readings() {
        {FieldDigits(), FieldBlanksAnywhere(), FieldSignsAndPoints(),
         FieldExponents(), FieldTiesToEven(), FieldNearestDoubleFirst(),
         FieldTheRestIsIgnored()}) {
-    for (const FieldCase& c : group) readings.push_back({'F', c.text});
+    for (const FieldCase& c : group) {
+      readings.push_back({'F', c.text, std::to_string(c.value)});
+    }
   }
   for (const std::string& text : FieldOverflows()) {
     // A run reads ten characters; the program has a segment of memory.
-    if (text.size() <= 4000) readings.push_back({'F', text});
+    if (text.size() <= 4000) readings.push_back({'F', text, "overflow"});
   }
   for (const auto& group :
        {ReferenceDates(), WorkedValues(), UncheckedFields()}) {
-    for (const DayNumberCase& c : group) readings.push_back({'D', c.date});
+    for (const DayNumberCase& c : group) {
+      readings.push_back({'D', c.date, std::to_string(c.day_number)});
+    }
   }
   for (const auto& group : {YearFloorDates(), OverflowDates()}) {
     for (const char* date : group) readings.push_back({'D', date});
@@ -299,7 +307,7 @@ std::string Records(const std::vector<Reading>& readings) {
   return records;
 }
 
-// What the Linux build reads: the line READDATE.COM must write.
+// What the Linux build reads.
 std::string LinuxReading(const Reading& reading) {
   auto shown = [](std::optional<std::int16_t> value) {
     return value ? std::to_string(*value) : std::string("overflow");
@@ -321,6 +329,15 @@ std::string LinuxReading(const Reading& reading) {
     line += std::to_string(Date2Julian(date, writer));
   }
   return line;
+}
+
+// The line READDATE.COM must write: the value written by hand, where there
+// is one, else what the Linux build reads.
+std::string ExpectedReading(const Reading& reading) {
+  if (!reading.written) return LinuxReading(reading);
+  if (reading.kind == 'F') return *reading.written;
+  const std::string linux_line = LinuxReading(reading);
+  return linux_line.substr(0, linux_line.rfind(' ') + 1) + *reading.written;
 }
 
 // Everything else in one session, as nobody, so that DOSBox meets the
@@ -574,7 +591,7 @@ TEST_F(DosBox, TheCriticalErrorHandlerFailsTheCallEveryWay) {
             "fail offered: ok\r\nfail not offered: ok\r\nDOS 2: ok\r\n");
 }
 
-TEST_F(DosBox, DatesAndFieldsReadAsOnLinux) {
+TEST_F(DosBox, DatesAndFieldsReadAsWrittenAndAsOnLinux) {
   const std::vector<Reading>& readings = session_->readings;
   std::istringstream lines(Step(session_->reading_step).output);
   std::size_t mismatches = 0;
@@ -582,11 +599,12 @@ TEST_F(DosBox, DatesAndFieldsReadAsOnLinux) {
   for (std::string line; std::getline(lines, line); ++read) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     ASSERT_LT(read, readings.size()) << "more lines than records";
-    const std::string expected = LinuxReading(readings[read]);
+    const std::string expected = ExpectedReading(readings[read]);
     if (line != expected && ++mismatches <= 10) {
       ADD_FAILURE() << readings[read].kind << " \""
                     << readings[read].text.substr(0, 60) << "\": DOS " << line
-                    << ", Linux " << expected;
+                    << ", expected " << expected
+                    << (readings[read].written ? " (written)" : " (Linux)");
     }
   }
   EXPECT_EQ(read, readings.size());

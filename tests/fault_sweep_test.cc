@@ -16,6 +16,7 @@
 #include <ostream>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/binary_run.h"
@@ -30,6 +31,18 @@ struct Sweep {
   const char* shown;  // today's date text, on every screen
   bool old_screens;   // the directory holds yesterday's files
 };
+
+// The screens of a good run of `sweep`.
+std::pair<std::string, std::string> Screens(const Sweep& sweep) {
+  const std::string screen = sweep.screen;
+  if (screen == "normal") {
+    return {NormalAnsi(June4th1994()), NormalPlain(June4th1994())};
+  }
+  if (screen == "term_ended") {
+    return {TermEndedAnsi(sweep.shown), TermEndedPlain(sweep.shown)};
+  }
+  return {DateWrong(sweep.shown), DateWrong(sweep.shown)};
+}
 
 void PrintTo(const Sweep& s, std::ostream* os) {
   *os << s.screen << (s.old_screens ? ", old screens" : ", fresh directory");
@@ -109,7 +122,9 @@ TEST_P(FaultSweepTest, EveryCallFailingInTurnLeavesOneReportAndSoundFiles) {
                      .preload = FaultPreload()});
   ASSERT_EQ(good_run.status, 0);
   ASSERT_EQ(good_run.output, ConsoleBanner());
-  ASSERT_NE(good.Read("WELCOME.MSG").find(sweep.shown), std::string::npos);
+  // The reference the failing runs are held to is the good screens.
+  ASSERT_EQ(good.Read("WELCOME.ANS"), Screens(sweep).first);
+  ASSERT_EQ(good.Read("WELCOME.MSG"), Screens(sweep).second);
   const std::vector<std::string> calls = ReadLines(logs / "calls");
   // Seen at all: the tool's own calls reach the library.
   for (const char* call : {"getcwd", "fstat WELCOME.ANS", "fstat WELCOME.MSG",

@@ -41,6 +41,8 @@ struct Scenario {
   const char* name;
   LocalDate today;
   bool old_screens;  // the directory holds the screens of an earlier run
+  std::string ansi;  // the screens of the good run
+  std::string plain;
 };
 
 // The board directory of a scenario, before the run.
@@ -200,21 +202,67 @@ void CheckLateFile(const Scenario& scenario, const FakeEnv& good,
 }
 
 TEST(FaultSweep, EveryOperationOfARunCanFailInEveryWay) {
+  using testing::DateWrong, testing::June4th1994, testing::NormalAnsi,
+      testing::NormalPlain, testing::TermEndedAnsi, testing::TermEndedPlain;
   const Scenario scenarios[] = {
-      {"normal screen", {1994, 6, 4}, false},
-      {"normal screen over old ones", {1994, 6, 4}, true},
-      {"end of term", {2001, 6, 4}, false},
-      {"end of term over old screens", {2001, 6, 4}, true},
-      {"date wrong", {1992, 12, 25}, false},
-      {"date wrong over old screens", {1992, 12, 25}, true},
+      {"normal screen",
+       {1994, 6, 4},
+       false,
+       NormalAnsi(June4th1994()),
+       NormalPlain(June4th1994())},
+      {"normal screen over old ones",
+       {1994, 6, 4},
+       true,
+       NormalAnsi(June4th1994()),
+       NormalPlain(June4th1994())},
+      {"end of term",
+       {2001, 6, 4},
+       false,
+       TermEndedAnsi("06-04-2001"),
+       TermEndedPlain("06-04-2001")},
+      {"end of term over old screens",
+       {2001, 6, 4},
+       true,
+       TermEndedAnsi("06-04-2001"),
+       TermEndedPlain("06-04-2001")},
+      {"date wrong",
+       {1992, 12, 25},
+       false,
+       DateWrong("12-25-1992"),
+       DateWrong("12-25-1992")},
+      {"date wrong over old screens",
+       {1992, 12, 25},
+       true,
+       DateWrong("12-25-1992"),
+       DateWrong("12-25-1992")},
   };
   std::size_t cases = 0;
   std::string operations;
   for (const Scenario& scenario : scenarios) {
+    SCOPED_TRACE(scenario.name);
     FakeEnv good = Board(scenario);
     ASSERT_EQ(ExitStatusOf([&] { qvd4ren::Run(good, WelcomeRun); }), 0);
+    // The reference the failing runs are held to is the good screens.
+    ASSERT_EQ(good.console, testing::ConsoleBanner());
+    ASSERT_EQ(good.files[PathOf("WELCOME.ANS")], scenario.ansi);
+    ASSERT_EQ(good.files[PathOf("WELCOME.MSG")], scenario.plain);
     const std::vector<FakeEnv::Operation>& log = good.operation_log;
     ASSERT_EQ(log.size(), good.operations);
+    // And the sweep sees the run's operations: a clock reading, and each
+    // file opened or made, written and closed.
+    auto logged = [&](Call call, const std::string& file) {
+      return std::any_of(log.begin(), log.end(), [&](const auto& operation) {
+        return operation.call == call && operation.file == file;
+      });
+    };
+    ASSERT_TRUE(logged(Call::kClock, ""));
+    for (const std::string file : kFiles) {
+      SCOPED_TRACE(file);
+      ASSERT_TRUE(logged(Call::kOpen, file) || logged(Call::kCreate, file));
+      ASSERT_TRUE(logged(Call::kWrite, file));
+      ASSERT_TRUE(logged(Call::kClose, file));
+    }
+    const std::size_t cases_before = cases;
     operations += (operations.empty() ? "" : ", ") + std::to_string(log.size());
     auto check = [&](const Fault& fault) {
       CheckFault(scenario, good, fault);
@@ -243,6 +291,8 @@ TEST(FaultSweep, EveryOperationOfARunCanFailInEveryWay) {
         }
       }
     }
+    // Every operation failed in several ways.
+    EXPECT_GT(cases - cases_before, 2 * log.size());
   }
   std::cout << "[          ] " << cases << " failing operations, in runs of "
             << operations << " operations\n";
