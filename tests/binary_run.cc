@@ -22,6 +22,7 @@
 #include <regex>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 namespace qvd4ren::testing {
@@ -31,7 +32,8 @@ namespace fs = std::filesystem;
 TempDir::TempDir() {
   std::string pattern = (fs::temp_directory_path() / "qvd4ren-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("mkdtemp failed");
+    throw std::system_error(errno, std::generic_category(),
+                            "mkdtemp " + pattern);
   }
   path_ = pattern;
   // Open to the unprivileged user of the permission tests.
@@ -377,7 +379,9 @@ void KillHung(pid_t child, const std::vector<std::string>& command) {
 template <typename ChildPart>
 pid_t ForkInGroup(ChildPart child_part) {
   const pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork failed");
+  if (child < 0) {
+    throw std::system_error(errno, std::generic_category(), "fork");
+  }
   if (child == 0) {
     setpgid(0, 0);
     child_part();
@@ -431,7 +435,7 @@ RunResult RunTool(const TempDir& dir, const RunOptions& options) {
   int pipe_fds[2];
   int error_fds[2] = {-1, -1};
   if (pipe(pipe_fds) != 0 || (options.capture_errors && pipe(error_fds) != 0)) {
-    throw std::runtime_error("pipe failed");
+    throw std::system_error(errno, std::generic_category(), "pipe");
   }
   if (options.output == Output::kReaderGone) {
     close(pipe_fds[0]);
@@ -493,7 +497,7 @@ HeldFile::HeldFile(const TempDir& dir, const std::string& name, Hold hold) {
   int input[2];
   int output[2];
   if (pipe(input) != 0 || pipe(output) != 0) {
-    throw std::runtime_error("pipe failed");
+    throw std::system_error(errno, std::generic_category(), "pipe");
   }
   child_ = ForkInGroup([&] {
     dup2(input[0], STDIN_FILENO);

@@ -16,6 +16,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -50,7 +51,9 @@ class StartedRun {
       : errors_(std::move(errors)) {
     const std::vector<std::string> command = ToolCommand(options);
     int output[2];
-    if (pipe(output) != 0) throw std::runtime_error("pipe failed");
+    if (pipe(output) != 0) {
+      throw std::system_error(errno, std::generic_category(), "pipe");
+    }
     child_ = fork();
     if (child_ == 0) {
       setpgid(0, 0);
@@ -126,7 +129,9 @@ std::vector<RunResult> RunAtOnce(const TempDir& dir, int count,
                                  const RunOptions& options) {
   const TempDir logs;
   int ends[2];
-  if (pipe(ends) != 0) throw std::runtime_error("pipe failed");
+  if (pipe(ends) != 0) {
+    throw std::system_error(errno, std::generic_category(), "pipe");
+  }
   std::vector<std::unique_ptr<StartedRun>> runs;
   runs.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <system_error>
 
 namespace qvd4ren::testing {
 
@@ -157,7 +158,9 @@ void DosBoxSession::Start() {
        "FAKETIME=@" + options_.date, "dosbox", "-conf", home_ / "dosbox.conf",
        "-c", "mount d " + tools_.path(), "-c", "D:\\RUN.BAT"});
   child_ = fork();
-  if (child_ < 0) throw std::runtime_error("fork failed");
+  if (child_ < 0) {
+    throw std::system_error(errno, std::generic_category(), "fork");
+  }
   if (child_ == 0) {
     setpgid(0, 0);
     const int log = open((home_ / "dosbox.log").c_str(),

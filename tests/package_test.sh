@@ -4,8 +4,8 @@
 # binary has Debian's hardening and how systemd rates the example service's
 # sandbox. As root it also installs it, runs the installed tool from PATH,
 # reads its manual page, verifies the example systemd units, runs the
-# service under systemd in a throw-away container (a native build only) and
-# removes the package again.
+# service under systemd (a native build only) and removes the package
+# again, all in a throw-away container (tests/package_in_container.sh).
 # Usage: package_test.sh BUILD-DIR [RUNNER...]
 # RUNNER: for a cross build, the words that run the target's programs here.
 set -euo pipefail
@@ -95,39 +95,4 @@ if [[ $(id -u) -ne 0 ]]; then
   echo "not root: the package is not installed"
   exit 0
 fi
-# One installing test at a time on a machine, whatever build tree it runs
-# from.
-exec 9>/tmp/qvd4ren-package-install.lock
-flock 9
-if dpkg -s qvd4ren >/dev/null 2>&1; then
-  echo "qvd4ren is installed already; leaving it alone" >&2
-  exit 1
-fi
-trap 'dpkg -r qvd4ren >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-dpkg -i "$deb" >/dev/null
-[[ $(command -v qvd4ren) == /usr/bin/qvd4ren ]]
-mkdir "$work/run"
-if ((${#runner[@]} == 0)); then
-  (cd "$work/run" && faketime_run 10 '1994-06-04 12:00:00' qvd4ren >/dev/null)
-  grep -q 'Day 501 of Quenlor Vask Dembrey' "$work/run/WELCOME.MSG"
-else
-  # Run by the emulator, on the real clock: the end-of-term screen of
-  # today, either day should the run cross midnight.
-  before=$(date +%m-%d-%Y)
-  (cd "$work/run" && faketime_run 30 '' "${runner[@]}" /usr/bin/qvd4ren >/dev/null)
-  after=$(date +%m-%d-%Y)
-  grep -qE "($before|$after)" "$work/run/WELCOME.MSG"
-fi
-[[ $(man -w qvd4ren) == /usr/share/man/man1/qvd4ren.1.gz ]]
-# Formatting and line breaks off, so that a phrase reads as one.
-page=$(MANWIDTH=200 man qvd4ren 2>/dev/null | col -b | tr -s ' \n' '  ')
-[[ $page == *"Hit any key to return to system"* ]]
-systemd-analyze verify /usr/share/doc/qvd4ren/examples/qvd4ren.service \
-  /usr/share/doc/qvd4ren/examples/qvd4ren.timer
-echo "the example systemd units verify"
-if ((${#runner[@]} == 0)); then
-  "$(dirname "$0")/service_in_container.sh" \
-    /usr/share/doc/qvd4ren/examples/qvd4ren.service
-fi
-dpkg -r qvd4ren >/dev/null
-echo "installed, ran from PATH, showed its manual page, removed"
+"$(dirname "$0")/package_in_container.sh" "$deb" "${runner[@]}"

@@ -16,6 +16,7 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
 namespace qvd4ren::testing {
@@ -166,8 +167,12 @@ std::optional<bool> PollHasLimit(const BlockedCall& call,
 TerminalSession::TerminalSession(const TempDir& dir,
                                  const SessionOptions& options) {
   master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
-    throw std::runtime_error("no pseudo-terminal");
+  if (master_ < 0) {
+    throw std::system_error(errno, std::generic_category(), "posix_openpt");
+  }
+  if (grantpt(master_) != 0 || unlockpt(master_) != 0) {
+    throw std::system_error(errno, std::generic_category(),
+                            "grantpt or unlockpt");
   }
   const std::string terminal_name = ptsname(master_);
   terminal_ = open(terminal_name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -191,7 +196,7 @@ TerminalSession::TerminalSession(const TempDir& dir,
   int report[2];
   int orders[2];
   if (pipe2(report, O_CLOEXEC) != 0 || pipe2(orders, O_CLOEXEC) != 0) {
-    throw std::runtime_error("no pipe");
+    throw std::system_error(errno, std::generic_category(), "pipe2");
   }
   shell_ = fork();
   if (shell_ == 0) {
@@ -306,7 +311,8 @@ void TerminalSession::Type(std::string_view bytes) const {
   // One write, as a terminal sends the bytes of one key.
   if (write(master_, bytes.data(), bytes.size()) !=
       static_cast<ssize_t>(bytes.size())) {
-    throw std::runtime_error("cannot type");
+    throw std::system_error(errno, std::generic_category(),
+                            "write to the terminal");
   }
 }
 
