@@ -9,11 +9,11 @@
 #include <limits>
 #include <string>
 
-#include "calendar/date_reading_cases.h"
 #include "calendar/date_today.h"
 #include "host/fake/fake_env.h"
 #include "output/run_error.h"
 #include "tests/case_name.h"
+#include "tests/date_reading_cases.h"
 #include "tests/raised_error.h"
 
 namespace qvd4ren {

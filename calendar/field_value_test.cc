@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "calendar/date_fields.h"
-#include "calendar/date_reading_cases.h"
 #include "host/fake/fake_env.h"
 #include "output/line_writer.h"
 #include "output/run_error.h"
+#include "tests/date_reading_cases.h"
 #include "tests/library_field_reading.h"
 #include "tests/raised_error.h"
 

@@ -1,7 +1,7 @@
 # Cross-compiles for DOS: 16-bit real-mode code for a 386 or later, from
 # clang's -m16 (32-bit code with operand and address prefixes), linked by
 # ld.lld into a flat .COM with the program's own start-up code and runtime
-# (host/dos/). No C library exists for this target, so the C++ library's
+# (runtime/dos/). No C library exists for this target, so the C++ library's
 # header-only parts are compiled against the host's libstdc++ and glibc
 # headers, which need _GNU_SOURCE as g++ gives it on Linux, and a 32-bit
 # stubs header of our own.
@@ -30,7 +30,7 @@ string(APPEND CMAKE_CXX_FLAGS_INIT
 set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES
   /usr/include/c++/12
   /usr/include/x86_64-linux-gnu/c++/12
-  ${CMAKE_CURRENT_LIST_DIR}/../host/dos/include
+  ${CMAKE_CURRENT_LIST_DIR}/dos-include
   /usr/include/x86_64-linux-gnu)
 
 # The linker itself, not the compiler driver, which knows no such target.

@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "calendar/date2julian.h"
-#include "calendar/date_reading_cases.h"
 #include "calendar/field_value.h"
 #include "host/fake/fake_env.h"
 #include "output/line_writer.h"
+#include "tests/date_reading_cases.h"
 
 #include "tests/binary_run.h"
 #include "tests/case_name.h"

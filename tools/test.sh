@@ -233,8 +233,8 @@ tidy() {  # build tree, files
 stage tidy
 echo "== clang-tidy"
 tidy build/clang $(sources | grep '\.cc$')
-# The DOS host and runtime as the DOS build compiles them.
-tidy build/dos $(sources | grep -E '^(host/dos/.*|welcome/main)\.cc$')
+# The DOS host, runtime and test programs as the DOS build compiles them.
+tidy build/dos $(sources | grep -E '^((host|runtime|tests)/dos/.*|welcome/main)\.cc$')
 
 echo "== cppcheck"
 cppcheck --enable=warning,style,performance,portability --std=c++20 \

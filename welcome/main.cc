@@ -32,8 +32,8 @@ constexpr qvd4ren::About kAbout = {
     .line_end = "\r\n",
     .slash_options = true};
 #else
-#include "host/posix/posix_env.h"
-using HostEnv = qvd4ren::PosixEnv;
+#include "host/linux/linux_env.h"
+using HostEnv = qvd4ren::LinuxEnv;
 constexpr std::size_t kTextRoom = qvd4ren::kTextRoom;
 constexpr qvd4ren::About kAbout = {.name = "qvd4ren",
                                    .version = QVD4REN_VERSION,

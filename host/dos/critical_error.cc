@@ -1,6 +1,6 @@
 #include "host/dos/critical_error.h"
 
-#include "host/dos/dos_calls.h"
+#include "runtime/dos/dos_calls.h"
 
 // NOLINTBEGIN(readability-identifier-naming,bugprone-reserved-identifier)
 extern "C" {

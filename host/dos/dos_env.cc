@@ -6,9 +6,9 @@
 #include <string>
 
 #include "host/dos/critical_error.h"
-#include "host/dos/dos_calls.h"
 #include "host/dos/dos_errors.h"
 #include "host/dos/system_settings.h"
+#include "runtime/dos/dos_calls.h"
 
 namespace qvd4ren {
 

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/dos/startup.h"
 #include "host/env.h"
+#include "runtime/dos/startup.h"
 
 namespace qvd4ren {
 

@@ -1,6 +1,6 @@
 #include "host/dos/system_settings.h"
 
-#include "host/dos/dos_calls.h"
+#include "runtime/dos/dos_calls.h"
 
 namespace qvd4ren::dos {
 

@@ -1,0 +1,38 @@
+#ifndef QVD4REN_RUNTIME_DOS_DOS_CALLS_H_
+#define QVD4REN_RUNTIME_DOS_DOS_CALLS_H_
+
+#include <cstdint>
+
+// The program's way into DOS: int 21h with the registers in and out. A
+// .COM runs with CS = DS = ES = SS, its one segment, so a pointer's low 16
+// bits are the offset DOS takes.
+namespace qvd4ren::dos {
+
+struct Registers {
+  std::uint16_t ax = 0;
+  std::uint16_t bx = 0;
+  std::uint16_t cx = 0;
+  std::uint16_t dx = 0;
+  std::uint16_t si = 0;
+  std::uint16_t di = 0;
+  bool carry = false;  // out: set when the call failed, AX its error
+};
+
+Registers CallDos(Registers in);
+
+// The offset of `p` in the program's segment.
+std::uint16_t Offset(const void* p);
+
+// The extended error of the call that failed last (function 59h, DOS 3
+// and later).
+std::uint16_t ExtendedError();
+
+// Ends the process with `status` (function 4Ch, DOS 2 and later).
+[[noreturn]] void Terminate(std::uint8_t status);
+
+// Ends the process the only way DOS 1 knows (int 20h), status 0.
+[[noreturn]] void TerminateOnDos1();
+
+}  // namespace qvd4ren::dos
+
+#endif  // QVD4REN_RUNTIME_DOS_DOS_CALLS_H_

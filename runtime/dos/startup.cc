@@ -1,0 +1,120 @@
+// What the .COM does before main (start.S calls it) and after main.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string_view>
+
+#include "host/dos/system_settings.h"
+#include "runtime/dos/dos_calls.h"
+#include "runtime/dos/program_heap.h"
+#include "runtime/dos/startup.h"
+
+// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming)
+extern "C" {
+// From the linker script.
+extern std::byte __bss_start[];
+extern std::byte __bss_end[];
+}
+// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming)
+
+namespace qvd4ren::dos {
+// The longest command tail DOS passes.
+constexpr std::size_t kTailRoom = 127;
+}  // namespace qvd4ren::dos
+
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables,readability-identifier-naming)
+extern "C" {
+// main's argc and argv, which start.S hands it: a name for the program,
+// empty, as DOS 2 keeps none that a .COM could find, then the words of the
+// command tail, then a null pointer.
+int ProgramArgumentCount;
+char* ProgramArguments[1 + (qvd4ren::dos::kTailRoom + 1) / 2 + 1];
+}
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables,readability-identifier-naming)
+
+namespace qvd4ren::dos {
+
+namespace {
+
+// A start-up error: CR LF, the message, CR LF, and status 1. Nothing has
+// been changed yet that would need putting back.
+[[noreturn]] void StartupError(std::string_view message) {
+  for (std::string_view piece :
+       {std::string_view("\r\n"), message, std::string_view("\r\n")}) {
+    CallDos({.ax = 0x4000,
+             .bx = 1,
+             .cx = static_cast<std::uint16_t>(piece.size()),
+             .dx = Offset(piece.data())});
+  }
+  Terminate(1);
+}
+
+// The command tail's words, each ended by a zero byte.
+char g_tail_words[kTailRoom + 1];
+char g_no_name[1];
+
+// Splits the command tail that DOS leaves in the program segment prefix at
+// 80h (its length, then its text) into words at blanks and tabs, for main.
+// It is read before any file search or FCB call, which write there: the
+// default disk transfer area is the same place.
+void ReadCommandTail() {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): where DOS puts it
+  const auto* tail = reinterpret_cast<const char*>(0x80);
+  const std::size_t length =
+      std::min<std::size_t>(static_cast<std::uint8_t>(tail[0]), kTailRoom);
+  int count = 0;
+  ProgramArguments[count++] = g_no_name;
+  bool in_word = false;
+  for (std::size_t i = 0; i < length; ++i) {
+    const char c = tail[1 + i];
+    const bool blank = c == ' ' || c == '\t' || c == '\r';
+    g_tail_words[i] = blank ? '\0' : c;
+    if (!blank && !in_word) {
+      ProgramArguments[count++] = &g_tail_words[i];
+    }
+    in_word = !blank;
+  }
+  g_tail_words[length] = '\0';
+  ProgramArguments[count] = nullptr;
+  ProgramArgumentCount = count;
+}
+
+}  // namespace
+
+}  // namespace qvd4ren::dos
+
+// Called by start.S before main, on the stack DOS gave. Returns only when
+// the program can run: the DOS version checked first, then the room in the
+// segment; then main's arguments are made. The zeroed data is not zeroed
+// yet, so nothing here may use it before it is.
+extern "C" void PrepareProgram() {
+  using namespace qvd4ren::dos;
+  const Registers version = CallDos({.ax = 0x3000});
+  const auto major = static_cast<std::uint8_t>(version.ax & 0xFFU);
+  const auto minor = static_cast<std::uint8_t>(version.ax >> 8U);
+  if (major < 2) {
+    TerminateOnDos1();
+  }
+  if (major == 2 && minor < 10) {
+    StartupError("Requires DOS 2.10 or later");
+  }
+  // DOS gives a .COM all the segment it can, and starts the stack at its
+  // top: the rest below it, above the zeroed data, is the heap.
+  std::byte stack_mark{};
+  const auto top = reinterpret_cast<std::uintptr_t>(&stack_mark);
+  const auto data_end = reinterpret_cast<std::uintptr_t>(__bss_end);
+  if (top < data_end + kStackRoom + kTextRoom) {
+    StartupError("Out of memory");
+  }
+  std::memset(__bss_start, 0,
+              static_cast<std::size_t>(__bss_end - __bss_start));
+  ProgramHeap().Reset(std::span(__bss_end, top - kStackRoom - data_end));
+  ReadCommandTail();
+}
+
+// Called by start.S with what main returned, should it return.
+extern "C" [[noreturn]] void EndAfterMain(int status) {
+  qvd4ren::dos::EndProgram(static_cast<std::uint8_t>(status));
+}
