@@ -6,11 +6,11 @@
 # of the other. The tests' own clock (tests/clock_shim.cc) stands in for
 # faketime's library in a 32-bit process with a 64-bit clock, which that
 # library cannot fake.
-set(host_preloads ${CMAKE_CURRENT_BINARY_DIR}/preloads)
+set(host_preloads ${CMAKE_BINARY_DIR}/preloads)
 target_compile_definitions(qvd4ren_end_to_end_tests PRIVATE
   QVD4REN_HOST_PRELOADS="${host_preloads}")
 
-add_library(qvd4ren_clock MODULE tests/clock_shim.cc)
+add_library(qvd4ren_clock MODULE clock_shim.cc)
 target_compile_options(qvd4ren_clock PRIVATE -fno-exceptions -fno-rtti
   -fno-sanitize=all)
 target_link_options(qvd4ren_clock PRIVATE -fno-sanitize=all -Wl,--as-needed)
@@ -37,8 +37,8 @@ if(I686_CXX AND CMAKE_LIBRARY_ARCHITECTURE STREQUAL "x86_64-linux-gnu")
               $<TARGET_PROPERTY:qvd4ren_warnings,INTERFACE_COMPILE_OPTIONS>
               -fno-exceptions -fno-rtti -fPIC -shared -Wl,--as-needed
               -static-libgcc -D_TIME_BITS=64 -D_FILE_OFFSET_BITS=64
-              -o ${output} ${CMAKE_CURRENT_SOURCE_DIR}/tests/${source}
-      DEPENDS tests/${source}
+              -o ${output} ${CMAKE_CURRENT_SOURCE_DIR}/${source}
+      DEPENDS ${source}
       COMMAND_EXPAND_LISTS
       VERBATIM)
     list(APPEND other_libraries ${output})
@@ -49,7 +49,7 @@ endif()
 
 # Unprivileged wine runs need a prefix their user can reach, one per build
 # tree and loader, so that two test runs never share one.
-string(MD5 tree_hash "${CMAKE_CURRENT_BINARY_DIR}")
+string(MD5 tree_hash "${CMAKE_BINARY_DIR}")
 string(SUBSTRING "${tree_hash}" 0 12 tree_hash)
 set(wine_nobody_prefix /tmp/qvd4ren-wine-nobody-${tree_hash})
 target_compile_definitions(qvd4ren_end_to_end_tests PRIVATE
@@ -67,7 +67,7 @@ if(NOT QVD4REN_CROSS_BUILDS)
   return()
 endif()
 
-set(wine_server ${CMAKE_CURRENT_SOURCE_DIR}/tests/wine_server.sh)
+set(wine_server ${CMAKE_CURRENT_SOURCE_DIR}/wine_server.sh)
 # preset|test name prefix|program|the words before it
 foreach(target
     "windows|Wine|qvd4ren.exe|/usr/lib/wine/wine64"

@@ -30,7 +30,7 @@ for text in LICENSE README.TXT; do
 done
 
 program=$top/QVD4REN.COM
-cmp -s "$program" "$build/host/dos/QVD4REN.COM" || fail "not the build's program"
+cmp -s "$program" "$build/QVD4REN.COM" || fail "not the build's program"
 size=$(wc -c <"$program")
 # Loaded at 100h in one segment of 64 KB, with room for the stack.
 [ "$size" -le 61440 ] || fail "QVD4REN.COM has $size bytes"

@@ -114,7 +114,7 @@ std::size_t DosBoxSession::Run(char letter, const std::string& program,
                                const std::string& arguments, Output output) {
   const std::string name = Upper(program);
   if (std::find(copied_.begin(), copied_.end(), name) == copied_.end()) {
-    fs::copy_file(DosBuild() + "/host/dos/" + name, tools_ / name);
+    fs::copy_file(DosBuild() + "/" + name, tools_ / name);
     copied_.push_back(name);
   }
   const std::size_t index = steps_.size();

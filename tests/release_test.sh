@@ -48,7 +48,7 @@ kinds=(
   'qvd4ren_*_i386.deb|i386|./usr/bin/qvd4ren|qvd4ren'
   'qvd4ren-*-win64.zip|windows|*/qvd4ren.exe|qvd4ren.exe'
   'qvd4ren-*-win32.zip|windows32|*/qvd4ren.exe|qvd4ren.exe'
-  'qvd4ren-*-dos.zip|dos|QVD4REN.COM|host/dos/QVD4REN.COM'
+  'qvd4ren-*-dos.zip|dos|QVD4REN.COM|QVD4REN.COM'
 )
 (cd "$release" && sha256sum --quiet -c SHA256SUMS)
 [[ $(wc -l <"$release/SHA256SUMS") == "${#kinds[@]}" ]] ||
