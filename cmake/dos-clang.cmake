@@ -4,7 +4,7 @@
 # (runtime/dos/). No C library exists for this target, so the C++ library's
 # header-only parts are compiled against the host's libstdc++ and glibc
 # headers, which need _GNU_SOURCE as g++ gives it on Linux, and a 32-bit
-# stubs header of our own.
+# stubs header of our own (dos-include/).
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR i386)
 set(QVD4REN_DOS ON)
@@ -27,11 +27,42 @@ string(APPEND CMAKE_CXX_FLAGS_INIT
   " -fno-asynchronous-unwind-tables -fno-threadsafe-statics"
   " -D_GNU_SOURCE -nostdinc++")
 
+# Those headers where clang finds them for this machine's own programs: the
+# C++ library's of the newest g++, and the C library's of this machine's
+# multiarch triplet; so that another version of either needs no change
+# here.
+execute_process(
+  COMMAND ${CMAKE_CXX_COMPILER} -x c++ -E -v -o /dev/null /dev/null
+  ERROR_VARIABLE search RESULT_VARIABLE failed)
+execute_process(
+  COMMAND ${CMAKE_CXX_COMPILER} -print-multiarch
+  OUTPUT_VARIABLE multiarch OUTPUT_STRIP_TRAILING_WHITESPACE)
+string(REGEX MATCH "search starts here:\n(.*)End of search list" search
+  "${search}")
+string(REGEX REPLACE "\n *" ";" search "${CMAKE_MATCH_1}")
+set(cxx_headers)
+set(c_headers)
+foreach(directory IN LISTS search)
+  if(NOT directory STREQUAL "")
+    file(REAL_PATH "${directory}" directory)
+    if(directory MATCHES "/c\\+\\+/[0-9]+$")
+      list(APPEND cxx_headers ${directory})
+    elseif(directory MATCHES "/include/${multiarch}$")
+      list(APPEND c_headers ${directory})
+    endif()
+  endif()
+endforeach()
+# libstdc++'s own and its configuration for the triplet; glibc's for it.
+list(LENGTH cxx_headers cxx_found)
+list(LENGTH c_headers c_found)
+if(failed OR NOT cxx_found EQUAL 2 OR NOT c_found EQUAL 1)
+  message(FATAL_ERROR "${CMAKE_CXX_COMPILER} finds no libstdc++ and glibc "
+    "headers for ${multiarch}: ${search}")
+endif()
 set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES
-  /usr/include/c++/12
-  /usr/include/x86_64-linux-gnu/c++/12
+  ${cxx_headers}
   ${CMAKE_CURRENT_LIST_DIR}/dos-include
-  /usr/include/x86_64-linux-gnu)
+  ${c_headers})
 
 # The linker itself, not the compiler driver, which knows no such target.
 set(CMAKE_LINKER ld.lld)
