@@ -13,8 +13,11 @@ code=$(objdump -d -m i8086 --no-show-raw-insn "$elf" |
 later=$(echo "$code" | grep -E '^(f[a-z]+|bswap|cmpxchg.*|xadd|invd|wbinvd|invlpg|cpuid|rdtsc|rdmsr|wrmsr|cmov.*|ud2|sysenter|sysexit|rsm)$' || true)
 [ -z "$later" ] || fail "instructions a 386 without a 387 lacks: $later"
 
-# Code and data within the segment from 100h, the stack and heap above.
-end=$(nm "$elf" | sed -n 's/^\([0-9a-f]*\) . __bss_end$/\1/p')
-[ -n "$end" ] || fail "no end of the data"
-[ $((0x$end)) -le $((0xC000)) ] || fail "the data ends at $end"
-echo "$(echo "$code" | wc -l) kinds of instruction, all a 386's; data ends at $end"
+# Code and data within the segment from 100h, up to the limit of the
+# memory budget, the stack and heap above.
+symbol() { nm "$elf" | sed -n "s/^\([0-9a-f]*\) . $1\$/\1/p"; }
+end=$(symbol __bss_end)
+limit=$(symbol qvd4ren_data_limit)
+[ -n "$end" ] && [ -n "$limit" ] || fail "no end of the data, or no limit"
+[ $((0x$end)) -le $((0x$limit)) ] || fail "the data ends at $end, past $limit"
+echo "$(echo "$code" | wc -l) kinds of instruction, all a 386's; data ends at $end of $limit"

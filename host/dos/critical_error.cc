@@ -1,6 +1,7 @@
 #include "host/dos/critical_error.h"
 
 #include "runtime/dos/dos_calls.h"
+#include "runtime/dos/dos_functions.h"
 
 // NOLINTBEGIN(readability-identifier-naming,bugprone-reserved-identifier)
 extern "C" {
@@ -22,10 +23,10 @@ constexpr std::uint16_t kNone = 0xFFFF;
 void InstallCriticalErrorHandler(bool fail_reply) {
   qvd4ren_dos_can_fail = fail_reply ? 1 : 0;
   ForgetCriticalError();
-  // Function 25h: set the vector of int 24h to DS:DX.
   const auto handler =
       reinterpret_cast<std::uintptr_t>(&qvd4ren_critical_error_handler);
-  CallDos({.ax = 0x2524, .dx = static_cast<std::uint16_t>(handler)});
+  CallDos({.ax = kSetCriticalErrorHandler,
+           .dx = static_cast<std::uint16_t>(handler)});
 }
 
 void ForgetCriticalError() { qvd4ren_critical_error = kNone; }

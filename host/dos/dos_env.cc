@@ -9,6 +9,8 @@
 #include "host/dos/dos_errors.h"
 #include "host/dos/system_settings.h"
 #include "runtime/dos/dos_calls.h"
+#include "runtime/dos/dos_functions.h"
+#include "runtime/dos/startup.h"
 
 namespace qvd4ren {
 
@@ -18,17 +20,16 @@ using dos::CallDos;
 using dos::Offset;
 using dos::Registers;
 
-constexpr std::uint16_t kIsDevice = 0x80;
-constexpr std::uint16_t kConsoleInput = 0x01;
-constexpr std::uint16_t kConsoleOutput = 0x02;
-
 std::uint8_t MajorVersion() {
-  return static_cast<std::uint8_t>(CallDos({.ax = 0x3000}).ax & 0xFFU);
+  return static_cast<std::uint8_t>(CallDos({.ax = dos::kGetVersion}).ax &
+                                   0xFFU);
 }
 
 bool IsConsole(std::uint16_t handle, std::uint16_t which) {
-  const Registers info = CallDos({.ax = 0x4400, .bx = handle});
-  return !info.carry && (info.dx & kIsDevice) != 0 && (info.dx & which) != 0;
+  const Registers info =
+      CallDos({.ax = dos::kGetDeviceInformation, .bx = handle});
+  return !info.carry && (info.dx & dos::kIsDevice) != 0 &&
+         (info.dx & which) != 0;
 }
 
 std::uint16_t HandleOf(FileHandle handle) {
@@ -68,26 +69,20 @@ std::uint16_t BiosTicks() {
 
 DosEnv::DosEnv()
     : major_version_(MajorVersion()),
-      interactive_(IsConsole(0, kConsoleInput) &&
-                   IsConsole(1, kConsoleOutput)) {
+      interactive_(IsConsole(dos::kStandardInput, dos::kIsConsoleInput) &&
+                   IsConsole(dos::kStandardOutput, dos::kIsConsoleOutput)) {
   dos::QuietenBreak();
   dos::InstallCriticalErrorHandler(major_version_ >= 3);
 }
 
 std::optional<LocalDate> DosEnv::Today() {
-  const Registers date = CallDos({.ax = 0x2A00});
+  const Registers date = CallDos({.ax = dos::kGetDate});
   return LocalDate{date.cx, static_cast<int>(date.dx >> 8U),
                    static_cast<int>(date.dx & 0xFFU)};
 }
 
 void DosEnv::ConsoleWrite(std::string_view bytes) {
-  // Nothing is written for nothing: a write of no bytes to a file cuts it.
-  if (!bytes.empty()) {
-    CallDos({.ax = 0x4000,
-             .bx = 1,
-             .cx = static_cast<std::uint16_t>(bytes.size()),
-             .dx = Offset(bytes.data())});
-  }
+  dos::WriteStandardOutput(bytes);
 }
 
 void DosEnv::WaitForKeystroke() {
@@ -99,8 +94,8 @@ void DosEnv::WaitForKeystroke() {
   }
   // Type-ahead dropped, then one key, without echo or break checking; a key
   // without a character code sends a second byte.
-  if ((CallDos({.ax = 0x0C07}).ax & 0xFFU) == 0) {
-    CallDos({.ax = 0x0700});
+  if ((CallDos({.ax = dos::kDropTypeAheadThenReadKey}).ax & 0xFFU) == 0) {
+    CallDos({.ax = dos::kReadKey});
   }
 }
 
@@ -109,8 +104,9 @@ PathResult DosEnv::FullPath(std::string_view name) {
   std::array<char, 128> path{};
   if (major_version_ >= 3) {
     // DOS's own resolution, through SUBST, JOIN and network drives.
-    const Registers out = FileCall(
-        {.ax = 0x6000, .si = Offset(asciz.c_str()), .di = Offset(path.data())});
+    const Registers out = FileCall({.ax = dos::kTrueName,
+                                    .si = Offset(asciz.c_str()),
+                                    .di = Offset(path.data())});
     if (out.carry) {
       const auto critical = dos::LastCriticalError();
       return {{},
@@ -122,9 +118,9 @@ PathResult DosEnv::FullPath(std::string_view name) {
     return {std::string(path.data()), FileFault::kNone};
   }
   // DOS 2 has no such call: the current drive and directory, and the name.
-  const auto drive =
-      static_cast<std::uint16_t>(CallDos({.ax = 0x1900}).ax & 0xFFU);
-  const Registers out = FileCall({.ax = 0x4700,
+  const auto drive = static_cast<std::uint16_t>(
+      CallDos({.ax = dos::kGetCurrentDrive}).ax & 0xFFU);
+  const Registers out = FileCall({.ax = dos::kGetCurrentDirectory,
                                   .dx = static_cast<std::uint16_t>(drive + 1U),
                                   .si = Offset(path.data())});
   if (out.carry) {
@@ -140,7 +136,8 @@ PathResult DosEnv::FullPath(std::string_view name) {
 
 OpenResult DosEnv::OpenExisting(const std::string& name) {
   // Writing only, in the compatibility sharing mode, as DOS 2 knows it.
-  const Registers out = FileCall({.ax = 0x3D01, .dx = Offset(name.c_str())});
+  const Registers out =
+      FileCall({.ax = dos::kOpenForWriting, .dx = Offset(name.c_str())});
   if (out.carry) {
     return {-1,
             {},
@@ -153,25 +150,27 @@ OpenResult DosEnv::OpenExisting(const std::string& name) {
 OpenResult DosEnv::Create(const std::string& name) {
   // Create new (DOS 3 and later) fails on a file that has come to exist in
   // the meantime; DOS 2 has only the call that would cut it.
-  const std::uint16_t function = major_version_ >= 3 ? 0x5B00 : 0x3C00;
+  const std::uint16_t function =
+      major_version_ >= 3 ? dos::kCreateNew : dos::kCreate;
   const Registers out =
       FileCall({.ax = function, .cx = 0, .dx = Offset(name.c_str())});
   if (!out.carry) {
     return {out.ax, {0, out.ax}, FileFault::kNone};
   }
   const std::uint16_t error = ErrorOf(out.ax, major_version_);
-  // Only a refusal needs to know whether the name is taken (function
-  // 4300h finds its attributes).
-  const bool taken = error != dos::kAccessDenied ||
-                     !CallDos({.ax = 0x4300, .dx = Offset(name.c_str())}).carry;
+  // Only a refusal needs to know whether the name is taken: whether it has
+  // attributes.
+  const bool taken =
+      error != dos::kAccessDenied ||
+      !CallDos({.ax = dos::kGetAttributes, .dx = Offset(name.c_str())}).carry;
   return {-1, {}, dos::CreateFault(error, taken)};
 }
 
 FileFault DosEnv::Truncate(FileHandle handle) {
   // Back to the start, and a write of no bytes there cuts the file.
-  Registers out = FileCall({.ax = 0x4200, .bx = HandleOf(handle)});
+  Registers out = FileCall({.ax = dos::kSeekFromStart, .bx = HandleOf(handle)});
   if (!out.carry) {
-    out = FileCall({.ax = 0x4000, .bx = HandleOf(handle), .cx = 0});
+    out = FileCall({.ax = dos::kWrite, .bx = HandleOf(handle), .cx = 0});
   }
   return out.carry ? dos::FaultFromDosError(HostCall::kWrite,
                                             ErrorOf(out.ax, major_version_))
@@ -184,7 +183,7 @@ WriteResult DosEnv::Write(FileHandle handle, std::string_view bytes) {
     const auto chunk = static_cast<std::uint16_t>(
         std::min<std::size_t>(bytes.size() - result.written, 0x8000));
     const Registers out =
-        FileCall({.ax = 0x4000,
+        FileCall({.ax = dos::kWrite,
                   .bx = HandleOf(handle),
                   .cx = chunk,
                   .dx = Offset(bytes.data() + result.written)});
@@ -204,7 +203,7 @@ WriteResult DosEnv::Write(FileHandle handle, std::string_view bytes) {
 }
 
 FileFault DosEnv::Close(FileHandle handle) {
-  const Registers out = FileCall({.ax = 0x3E00, .bx = HandleOf(handle)});
+  const Registers out = FileCall({.ax = dos::kClose, .bx = HandleOf(handle)});
   return out.carry ? dos::FaultFromDosError(HostCall::kClose,
                                             ErrorOf(out.ax, major_version_))
                    : FileFault::kNone;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "host/env.h"
-#include "runtime/dos/startup.h"
+#include "runtime/dos/memory_budget.h"
 
 namespace qvd4ren {
 
@@ -25,7 +25,7 @@ class DosEnv final : public Env {
   // The memory a run needs free at its start, in the heap that shares the
   // program's segment with its code and stack; the start-up code made sure
   // of it already.
-  static constexpr std::size_t kTextRoom = dos::kTextRoom;
+  static constexpr std::size_t kTextRoom = dos::kHeapRoom;
 
   DosEnv();
 

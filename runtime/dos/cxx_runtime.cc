@@ -4,7 +4,7 @@
 // settings put back.
 #include <cstdint>
 
-#include "host/dos/system_settings.h"
+#include "runtime/dos/startup.h"
 
 namespace {
 

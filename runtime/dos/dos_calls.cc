@@ -1,5 +1,7 @@
 #include "runtime/dos/dos_calls.h"
 
+#include "runtime/dos/dos_functions.h"
+
 namespace qvd4ren::dos {
 
 Registers CallDos(Registers in) {
@@ -20,7 +22,7 @@ std::uint16_t Offset(const void* p) {
 
 std::uint16_t ExtendedError() {
   // Function 59h takes CL, DX, SI, DI, BP, DS and ES with it.
-  std::uint16_t ax = 0x5900;
+  std::uint16_t ax = kGetExtendedError;
   std::uint16_t bx = 0;
   asm volatile(
       "push %%ds\n\tpush %%es\n\tpush %%bp\n\t"
@@ -32,8 +34,17 @@ std::uint16_t ExtendedError() {
   return ax;
 }
 
+void WriteStandardOutput(std::string_view bytes) {
+  if (!bytes.empty()) {
+    CallDos({.ax = kWrite,
+             .bx = kStandardOutput,
+             .cx = static_cast<std::uint16_t>(bytes.size()),
+             .dx = Offset(bytes.data())});
+  }
+}
+
 void Terminate(std::uint8_t status) {
-  asm volatile("int $0x21" : : "a"(std::uint16_t{0x4C00U} | status));
+  asm volatile("int $0x21" : : "a"(kTerminate | status));
   __builtin_unreachable();
 }
 

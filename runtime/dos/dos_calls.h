@@ -2,6 +2,7 @@
 #define QVD4REN_RUNTIME_DOS_DOS_CALLS_H_
 
 #include <cstdint>
+#include <string_view>
 
 // The program's way into DOS: int 21h with the registers in and out. A
 // .COM runs with CS = DS = ES = SS, its one segment, so a pointer's low 16
@@ -26,6 +27,10 @@ std::uint16_t Offset(const void* p);
 // The extended error of the call that failed last (function 59h, DOS 3
 // and later).
 std::uint16_t ExtendedError();
+
+// Writes `bytes` to standard output, as much as DOS takes of them. Nothing
+// for no bytes: a write of none to a file cuts it there.
+void WriteStandardOutput(std::string_view bytes);
 
 // Ends the process with `status` (function 4Ch, DOS 2 and later).
 [[noreturn]] void Terminate(std::uint8_t status);

@@ -6,8 +6,9 @@
 #include <span>
 #include <string_view>
 
-#include "host/dos/system_settings.h"
 #include "runtime/dos/dos_calls.h"
+#include "runtime/dos/dos_functions.h"
+#include "runtime/dos/memory_budget.h"
 #include "runtime/dos/program_heap.h"
 #include "runtime/dos/startup.h"
 
@@ -43,13 +44,13 @@ namespace {
 [[noreturn]] void StartupError(std::string_view message) {
   for (std::string_view piece :
        {std::string_view("\r\n"), message, std::string_view("\r\n")}) {
-    CallDos({.ax = 0x4000,
-             .bx = 1,
-             .cx = static_cast<std::uint16_t>(piece.size()),
-             .dx = Offset(piece.data())});
+    WriteStandardOutput(piece);
   }
   Terminate(1);
 }
+
+// What SetEndHandler set.
+void (*g_end_handler)() = nullptr;
 
 // The command tail's words, each ended by a zero byte.
 char g_tail_words[kTailRoom + 1];
@@ -91,7 +92,7 @@ void ReadCommandTail() {
 // yet, so nothing here may use it before it is.
 extern "C" void PrepareProgram() {
   using namespace qvd4ren::dos;
-  const Registers version = CallDos({.ax = 0x3000});
+  const Registers version = CallDos({.ax = kGetVersion});
   const auto major = static_cast<std::uint8_t>(version.ax & 0xFFU);
   const auto minor = static_cast<std::uint8_t>(version.ax >> 8U);
   if (major < 2) {
@@ -105,7 +106,7 @@ extern "C" void PrepareProgram() {
   std::byte stack_mark{};
   const auto top = reinterpret_cast<std::uintptr_t>(&stack_mark);
   const auto data_end = reinterpret_cast<std::uintptr_t>(__bss_end);
-  if (top < data_end + kStackRoom + kTextRoom) {
+  if (top < data_end + kStackRoom + kHeapRoom) {
     StartupError("Out of memory");
   }
   std::memset(__bss_start, 0,
@@ -113,6 +114,19 @@ extern "C" void PrepareProgram() {
   ProgramHeap().Reset(std::span(__bss_end, top - kStackRoom - data_end));
   ReadCommandTail();
 }
+
+namespace qvd4ren::dos {
+
+void SetEndHandler(void (*handler)()) { g_end_handler = handler; }
+
+void EndProgram(std::uint8_t status) {
+  if (g_end_handler != nullptr) {
+    g_end_handler();
+  }
+  Terminate(status);
+}
+
+}  // namespace qvd4ren::dos
 
 // Called by start.S with what main returned, should it return.
 extern "C" [[noreturn]] void EndAfterMain(int status) {

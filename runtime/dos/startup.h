@@ -1,18 +1,19 @@
 #ifndef QVD4REN_RUNTIME_DOS_STARTUP_H_
 #define QVD4REN_RUNTIME_DOS_STARTUP_H_
 
-#include <cstddef>
+#include <cstdint>
 
-// The DOS program's one segment holds its code and data, then the heap,
-// then the stack at the top.
+// The end of the DOS program. Its start is start.S, which readies the
+// segment (see memory_budget.h) and main's arguments before main.
 namespace qvd4ren::dos {
 
-// The stack's room: a run goes about 2.2 KB deep.
-inline constexpr std::size_t kStackRoom = 6 * 1024;
+// Sets the function that EndProgram calls before the process ends, at
+// every end after main has started: the host's, which puts back what it
+// changed in DOS for the run. One at most; nullptr for none.
+void SetEndHandler(void (*handler)());
 
-// The least heap a run can start with: a whole run takes about 1.1 KB at
-// most, for its two file records and its texts.
-inline constexpr std::size_t kTextRoom = 4 * 1024;
+// Ends the process with `status`, after the end handler, if one is set.
+[[noreturn]] void EndProgram(std::uint8_t status);
 
 }  // namespace qvd4ren::dos
 

@@ -15,14 +15,7 @@ extern "C" std::uint32_t qvd4ren_simulate_critical_error(std::uint32_t ah,
 
 namespace {
 
-using qvd4ren::dos::CallDos;
-
-void Say(std::string_view text) {
-  CallDos({.ax = 0x4000,
-           .bx = 1,
-           .cx = static_cast<std::uint16_t>(text.size()),
-           .dx = qvd4ren::dos::Offset(text.data())});
-}
+void Say(std::string_view text) { qvd4ren::dos::WriteStandardOutput(text); }
 
 std::string Hex(std::uint32_t value) {
   std::string digits;

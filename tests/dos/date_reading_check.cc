@@ -17,6 +17,7 @@
 #include "host/dos/dos_env.h"
 #include "output/line_writer.h"
 #include "runtime/dos/dos_calls.h"
+#include "runtime/dos/dos_functions.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ using qvd4ren::dos::CallDos;
 bool ReadInput(char* into, std::size_t count) {
   while (count > 0) {
     const qvd4ren::dos::Registers read =
-        CallDos({.ax = 0x3F00,
-                 .bx = 0,
+        CallDos({.ax = qvd4ren::dos::kRead,
+                 .bx = qvd4ren::dos::kStandardInput,
                  .cx = static_cast<std::uint16_t>(count),
                  .dx = qvd4ren::dos::Offset(into)});
     if (read.carry || read.ax == 0) return false;

@@ -1,0 +1,39 @@
+#ifndef QVD4REN_RUNTIME_DOS_MEMORY_BUDGET_H_
+#define QVD4REN_RUNTIME_DOS_MEMORY_BUDGET_H_
+
+// The DOS program's one 64 KB segment: the program segment prefix, the
+// code and data from 100h, the heap above them and the stack at the top,
+// where DOS starts it. Read by the C++ code and, through the preprocessor,
+// by the linker script (com.ld), so in numbers the preprocessor knows.
+
+// The end of the code and data at most, which the linker holds the
+// program to: the rest of the segment is the stack's and the heap's, with
+// room to spare for a DOS that gives the program less than all of it.
+#define QVD4REN_DOS_DATA_LIMIT 0xC000
+
+// The stack's room: a run goes about 2.2 KB deep.
+#define QVD4REN_DOS_STACK_ROOM 0x1800
+
+// The least heap a run can start with: a whole run takes about 1.1 KB at
+// most, for its two file records and its texts.
+#define QVD4REN_DOS_HEAP_ROOM 0x1000
+
+#define QVD4REN_DOS_SEGMENT_END 0x10000
+
+#if QVD4REN_DOS_DATA_LIMIT + QVD4REN_DOS_STACK_ROOM + QVD4REN_DOS_HEAP_ROOM > \
+    QVD4REN_DOS_SEGMENT_END
+#error "the segment cannot hold the code and data, the stack and the heap"
+#endif
+
+#ifdef __cplusplus
+#include <cstddef>
+
+namespace qvd4ren::dos {
+
+inline constexpr std::size_t kStackRoom = QVD4REN_DOS_STACK_ROOM;
+inline constexpr std::size_t kHeapRoom = QVD4REN_DOS_HEAP_ROOM;
+
+}  // namespace qvd4ren::dos
+#endif
+
+#endif  // QVD4REN_RUNTIME_DOS_MEMORY_BUDGET_H_
