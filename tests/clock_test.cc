@@ -15,8 +15,9 @@ namespace {
 
 // The report after the banner, and no file made: the clock is read before
 // either file is opened.
-void ExpectOverflow(const TempDir& dir, const RunResult& run) {
-  ExpectFailure(run, "Overflow");
+void ExpectOverflow(const TempDir& dir, const RunResult& run,
+                    const CallSite& site) {
+  ExpectFailure(run, "Overflow", site);
   EXPECT_FALSE(dir.Exists("WELCOME.ANS"));
   EXPECT_FALSE(dir.Exists("WELCOME.MSG"));
 }
@@ -26,7 +27,7 @@ TEST(Clock, BeyondEveryCalendarIsAFailure) {
   // About three thousand million years either way: no year fits an int.
   for (const char* offset : {"+1e17", "-1e17"}) {
     TempDir dir;
-    ExpectOverflow(dir, RunTool(dir, {.date = offset}));
+    ExpectOverflow(dir, RunTool(dir, {.date = offset}), kReadClock);
   }
 }
 
@@ -35,7 +36,7 @@ TEST(Clock, AYearBeyondWhatADateTextHoldsIsOverflow) {
   // About 317,000 years either way: the year field leaves 16 bits.
   for (const char* offset : {"+1e13", "-1e13"}) {
     TempDir dir;
-    ExpectOverflow(dir, RunTool(dir, {.date = offset}));
+    ExpectOverflow(dir, RunTool(dir, {.date = offset}), kTodaysDayNumber);
   }
 }
 

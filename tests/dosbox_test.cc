@@ -14,7 +14,6 @@
 #include <memory>
 #include <optional>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -29,6 +28,7 @@
 #include "tests/binary_run.h"
 #include "tests/case_name.h"
 #include "tests/dosbox_session.h"
+#include "tests/expect_failure.h"
 #include "tests/expected_text.h"
 #include "tests/screen_dates.h"
 #include "tests/title_table.h"
@@ -198,18 +198,15 @@ class FloppyImage {
   std::string path_;
 };
 
-// A failed run: the banner, then one report of `message` for each entry,
-// with a location, and exit status 1.
-void ExpectReports(const DosBoxSession::Step& step,
-                   const std::vector<std::string>& messages) {
+// A failed run: the banner, then one report for each entry, of its message
+// at its call site, and exit status 1.
+void ExpectReports(
+    const DosBoxSession::Step& step,
+    const std::vector<std::pair<std::string, CallSite>>& reports) {
   EXPECT_EQ(step.status, 1);
-  const std::string banner = ConsoleBanner();
-  ASSERT_TRUE(step.output.starts_with(banner)) << step.output;
-  std::string pattern;
-  for (const std::string& message : messages) pattern += ReportPattern(message);
-  EXPECT_TRUE(
-      std::regex_match(step.output.substr(banner.size()), std::regex(pattern)))
-      << step.output.substr(banner.size());
+  std::string expected = ConsoleBanner();
+  for (const auto& [message, site] : reports) expected += Report(message, site);
+  EXPECT_EQ(step.output, expected);
 }
 
 // A date text or a field, as READDATE.COM reads it.
@@ -486,7 +483,7 @@ DosBox::Session* DosBox::session_ = nullptr;
 
 TEST_F(DosBox, AnsiFileIsADirectory) {
   ExpectReports(Step(session_->ansi_directory_step),
-                {"Path/File access error"});
+                {{"Path/File access error", kOpenAnsi}});
   EXPECT_FALSE(session_->ansi_directory.Exists("WELCOME.MSG"));
 }
 
@@ -499,25 +496,27 @@ TEST_F(DosBox, TheReportIsTheLinuxBuildsAndTheSameEveryTime) {
 }
 
 TEST_F(DosBox, PlainFileIsADirectoryAndTheAnsiFileIsLeftEmpty) {
-  ExpectReports(Step(session_->plain_step), {"Path/File access error"});
+  ExpectReports(Step(session_->plain_step),
+                {{"Path/File access error", kOpenPlain}});
   EXPECT_EQ(session_->plain_directory.Read("WELCOME.ANS"), "");
 }
 
 TEST_F(DosBox, AReadOnlyAnsiFileIsLeftAlone) {
-  ExpectReports(Step(session_->read_only_step), {"Path/File access error"});
+  ExpectReports(Step(session_->read_only_step),
+                {{"Path/File access error", kOpenAnsi}});
   EXPECT_EQ(session_->read_only.Read("WELCOME.ANS"), "read-only screen");
   EXPECT_FALSE(session_->read_only.Exists("WELCOME.MSG"));
 }
 
 TEST_F(DosBox, AFullDiskKeepsWhatItTook) {
-  ExpectReports(Step(session_->full_step), {"Disk full"});
+  ExpectReports(Step(session_->full_step), {{"Disk full", kTitleRow}});
   EXPECT_EQ(session_->full.Read("WELCOME.ANS"),
             NormalAnsi(June4th1994()).substr(0, 512));
   EXPECT_EQ(session_->full.Read("WELCOME.MSG"), "");
 }
 
 TEST_F(DosBox, NoRoomInTheDirectoryIsTooManyFiles) {
-  ExpectReports(Step(session_->no_entry_step), {"Too many files"});
+  ExpectReports(Step(session_->no_entry_step), {{"Too many files", kOpenAnsi}});
   EXPECT_EQ(session_->no_entry.Read("WELCOME.ANS"), "<missing>");
 }
 
@@ -616,7 +615,8 @@ TEST_F(DosBox, AWriteProtectedDiskIsPermissionDenied) {
   if (said.find("Can't create drive") != std::string::npos) {
     GTEST_SKIP() << "this DOSBox mounts no image it may not write: " << said;
   }
-  ExpectReports(Step(session_->protected_step), {"Permission denied"});
+  ExpectReports(Step(session_->protected_step),
+                {{"Permission denied", kOpenAnsi}});
   EXPECT_EQ(session_->write_protected.Read("WELCOME.ANS"), "<missing>");
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "tests/binary_run.h"
@@ -19,7 +21,7 @@ TEST(Failure, AnsiFileIsADirectory) {
   TempDir dir;
   fs::create_directory(dir / "WELCOME.ANS");
   const RunResult run = RunTool(dir);
-  ExpectFailure(run, "Path/File access error");
+  ExpectFailure(run, "Path/File access error", kOpenAnsi);
   EXPECT_FALSE(dir.Exists("WELCOME.MSG"));
 }
 
@@ -28,7 +30,7 @@ TEST(Failure, PlainFileIsADirectoryAndTheAnsiFileIsLeftEmpty) {
   dir.Write("WELCOME.ANS", "the screen of yesterday");
   fs::create_directory(dir / "WELCOME.MSG");
   const RunResult run = RunTool(dir);
-  ExpectFailure(run, "Path/File access error");
+  ExpectFailure(run, "Path/File access error", kOpenPlain);
   EXPECT_EQ(dir.Read("WELCOME.ANS"), "");
 }
 
@@ -36,9 +38,56 @@ TEST(Failure, AFullDiskIsReportedOnce) {
   TempDir dir;
   fs::create_symlink("/dev/full", dir / "WELCOME.ANS");
   const RunResult run = RunTool(dir);
-  ExpectFailure(run, "Disk full");
+  ExpectFailure(run, "Disk full", kTitleRow);
   // Closed at the end of the failed run, with nothing yet handed to it.
   EXPECT_EQ(dir.Read("WELCOME.MSG"), "");
+}
+
+// The file released after a full disk, whose close then fails too: still
+// the one report of the full disk, and the other file closed after it. The
+// disk is a file size limit, so that the library sees the file's calls.
+TEST(Failure, AFullDiskWhoseCloseFailsTooIsReportedOnce) {
+  if (UnderWine()) {
+    GTEST_SKIP() << "under wine the calls the library sees are wine's";
+  }
+  // Full mid-screen on a normal day, at the close on a notice one.
+  struct Case {
+    const char* date;
+    int room;
+    CallSite site;
+  };
+  for (const Case& c : {Case{"1994-06-04 12:00:00", 1000, kTitleRow},
+                        Case{"1992-12-25 12:00:00", 100, kCloseNotice}}) {
+    SCOPED_TRACE(c.date);
+    // The calls logged to standard error, a pipe, which the limit leaves
+    // alone.
+    RunOptions options{.date = c.date,
+                       .file_size_limit = c.room,
+                       .capture_errors = true,
+                       .environment = {"QVD4REN_CALL_LOG=/dev/stderr"},
+                       .preload = FaultPreload()};
+    RunResult run;
+    {
+      const TempDir dir;
+      run = RunTool(dir, options);
+      ExpectFailure(run, "Disk full", c.site);
+    }
+    // The last close of WELCOME.ANS: the one that releases it.
+    std::istringstream log(run.errors);
+    int call = 0;
+    int close = 0;
+    for (std::string line; std::getline(log, line);) {
+      ++call;
+      if (line == "close WELCOME.ANS") close = call;
+    }
+    ASSERT_GT(close, 0) << "no close of WELCOME.ANS seen: " << run.errors;
+    options.environment = {"QVD4REN_FAIL_CALL=" + std::to_string(close),
+                           "QVD4REN_FAIL_ERRNO=" + std::to_string(EIO)};
+    const TempDir dir;
+    ExpectFailure(RunTool(dir, options), "Disk full", c.site);
+    EXPECT_EQ(dir.Read("WELCOME.ANS").size(), static_cast<std::size_t>(c.room));
+    EXPECT_EQ(dir.Read("WELCOME.MSG"), "");
+  }
 }
 
 TEST(Failure, NoDescriptorLeftForTheSecondFile) {
@@ -55,7 +104,7 @@ TEST(Failure, NoDescriptorLeftForTheSecondFile) {
     TempDir dir;
     const RunResult run = RunTool(dir, {.date = "", .descriptor_limit = limit});
     if (!dir.Exists("WELCOME.ANS")) continue;
-    ExpectFailure(run, "Too many files");
+    ExpectFailure(run, "Too many files", kOpenPlain);
     EXPECT_EQ(dir.Read("WELCOME.ANS"), "");
     EXPECT_FALSE(dir.Exists("WELCOME.MSG"));
     return;
@@ -67,7 +116,7 @@ TEST(Failure, AFileSizeLimitIsAFullDisk) {
   if (UnderWine()) GTEST_SKIP() << "wine does not keep to file size limits";
   TempDir dir;
   const RunResult run = RunTool(dir, {.file_size_limit = 1000});
-  ExpectFailure(run, "Disk full");
+  ExpectFailure(run, "Disk full", kTitleRow);
   EXPECT_EQ(dir.Read("WELCOME.ANS").size(), 1000U);
 }
 
@@ -76,7 +125,7 @@ TEST(Failure, AFifoWithoutAReaderDoesNotHangTheRun) {
   TempDir dir;
   ASSERT_EQ(mkfifo((dir / "WELCOME.ANS").c_str(), 0666), 0);
   const RunResult run = RunTool(dir);
-  ExpectFailure(run, "Device unavailable");
+  ExpectFailure(run, "Device unavailable", kOpenAnsi);
   EXPECT_FALSE(dir.Exists("WELCOME.MSG"));
 }
 
@@ -87,7 +136,7 @@ TEST(Failure, AReadOnlyAnsiFileIsLeftAlone) {
                                            fs::perms::group_read |
                                            fs::perms::others_read);
   const RunResult run = RunTool(dir, {.unprivileged = true});
-  ExpectFailure(run, "Path/File access error");
+  ExpectFailure(run, "Path/File access error", kOpenAnsi);
   EXPECT_EQ(dir.Read("WELCOME.ANS"), "read-only screen");
   EXPECT_FALSE(dir.Exists("WELCOME.MSG"));
 }
@@ -99,7 +148,7 @@ TEST(Failure, AnUnwritableDirectory) {
                                   fs::perms::others_read |
                                   fs::perms::others_exec);
   const RunResult run = RunTool(dir, {.unprivileged = true});
-  ExpectFailure(run, "Path/File access error");
+  ExpectFailure(run, "Path/File access error", kOpenAnsi);
   EXPECT_FALSE(dir.Exists("WELCOME.ANS"));
 }
 
@@ -131,7 +180,7 @@ TEST(Failure, NoPromptWhenInputIsNotATerminal) {
   const int status = session.Finish();
   ExpectFailure(
       {UnderWine() ? ScreenText(session.output()) : session.output(), status},
-      "Path/File access error");
+      "Path/File access error", kOpenAnsi);
 }
 
 TEST(Sharing, AReaderOrWriterThatLetsWritersInDoesNotStopTheRun) {
@@ -158,7 +207,7 @@ TEST(Sharing, AReaderThatKeepsWritersOutIsPermissionDenied) {
     TempDir dir;
     dir.Write(held_name, "the screen of yesterday");
     const HeldFile held(dir, held_name, Hold::kDenyWrite);
-    ExpectFailure(RunTool(dir), "Permission denied");
+    ExpectFailure(RunTool(dir), "Permission denied", OpenOf(held_name));
     EXPECT_EQ(dir.Read(held_name), "the screen of yesterday") << held_name;
     if (held_name == std::string("WELCOME.ANS")) {
       EXPECT_FALSE(dir.Exists("WELCOME.MSG"));

@@ -84,7 +84,7 @@ TEST(Fifos, AReaderThatTakesNothingEndsTheRunWithinASecond) {
   const auto start = steady_clock::now();
   const RunResult run = RunTool(dir, {.date = kDate});
   const auto took = steady_clock::now() - start;
-  ExpectFailure(run, "Device unavailable");
+  ExpectFailure(run, "Device unavailable", kCloseNotice);
   EXPECT_GE(took, milliseconds(1000));  // it did wait for the reader
   EXPECT_LT(took, milliseconds(5000));
   EXPECT_EQ(dir.Read("WELCOME.MSG"), "");  // opened, closed unwritten

@@ -65,7 +65,7 @@ TEST_P(PlantedLinkTest, IsRefusedAndNothingIsWrittenThroughIt) {
   if (c.target_exists) elsewhere.Write("passwd", "root:x:0:0\n");
   PlantAsNobody(dir, c.name, elsewhere / "passwd");
   const RunResult run = RunTool(dir, {.date = kDate});
-  ExpectFailure(run, "Path/File access error");
+  ExpectFailure(run, "Path/File access error", OpenOf(c.name));
   EXPECT_EQ(elsewhere.Read("passwd"),
             c.target_exists ? "root:x:0:0\n" : "<missing>");
   EXPECT_TRUE(fs::is_symlink(dir / c.name));
@@ -118,7 +118,7 @@ TEST(Links, WelcomeMsgALinkToWelcomeAnsIsFileAlreadyOpen) {
   dir.Write("WELCOME.ANS", "yesterday's screen");
   fs::create_symlink("WELCOME.ANS", dir / "WELCOME.MSG");
   const RunResult run = RunTool(dir, {.date = kDate});
-  ExpectFailure(run, "File already open");
+  ExpectFailure(run, "File already open", kOpenPlain);
   // Opened as WELCOME.ANS and closed with nothing written: cut to empty.
   EXPECT_EQ(dir.Read("WELCOME.ANS"), "");
   EXPECT_TRUE(fs::is_symlink(dir / "WELCOME.MSG"));
@@ -142,7 +142,10 @@ TEST(Links, AFileWithASecondNameIsRefused) {
     home.Write(c.other_name, "someone else's file");
     fs::create_hard_link(home / c.other_name, dir / c.name);
     const RunResult run = RunTool(dir, {.date = kDate});
-    ExpectFailure(run, "Path/File access error");
+    // Both names of one file in the directory: WELCOME.ANS is refused
+    // first.
+    ExpectFailure(run, "Path/File access error",
+                  c.elsewhere ? OpenOf(c.name) : kOpenAnsi);
     EXPECT_EQ(home.Read(c.other_name), "someone else's file");
     if (std::string(c.name) == "WELCOME.ANS") {
       EXPECT_FALSE(dir.Exists("WELCOME.MSG"));
@@ -244,7 +247,7 @@ TEST(Directories, ACurrentDirectoryThatNoLongerExistsIsDeviceUnavailable) {
   fs::create_directory(dir / "gone");
   const RunResult run = RunTool(
       dir, {.date = kDate, .subdirectory = "gone", .directory_removed = true});
-  ExpectFailure(run, "Device unavailable");
+  ExpectFailure(run, "Device unavailable", kOpenAnsi);
   EXPECT_FALSE(dir.Exists("gone"));
 }
 

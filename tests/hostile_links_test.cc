@@ -177,7 +177,7 @@ TEST_P(HostileTest, DoesNotSteerARootRun) {
   const std::map<std::string, std::string> before = Contents(scene.victims);
 
   const RunResult run = RunTool(scene.board, {.date = kDate});
-  ExpectFailure(run, "Path/File access error");
+  ExpectFailure(run, "Path/File access error", OpenOf(c.refused));
   EXPECT_EQ(Contents(scene.victims), before);
   if (std::string(c.refused) == "WELCOME.ANS") {
     EXPECT_FALSE(scene.board.Exists("WELCOME.MSG"));

@@ -173,9 +173,10 @@ TEST(KeyPrompt, WaitsOnATerminalLeftNonBlocking) {
 
 TEST(KeyPrompt, ASignalThatEndsTheToolPutsTheTerminalBackFirst) {
   if (UnderWine()) GTEST_SKIP() << kNotUnderWine;
+  // The last real-time signal, 64, as well as one of the first.
   for (int signal : {SIGUSR1, SIGALRM, SIGPROF, SIGXCPU /* dumps core */,
-                     SIGRTMIN + 1, SIGHUP}) {
-    SCOPED_TRACE(strsignal(signal));
+                     SIGRTMIN + 1, SIGRTMAX, SIGHUP}) {
+    SCOPED_TRACE(std::to_string(signal) + ": " + strsignal(signal));
     if (UnderQemu() && signal >= SIGRTMIN) {
       // It would end qemu, which keeps the first ones for itself.
       std::cout << "[          ] " << strsignal(signal)

@@ -38,12 +38,8 @@ TEST(NormalScreen, ReplacesAnOlderLongerScreenCompletely) {
   dir.Write("WELCOME.ANS", std::string(20000, '@'));
   dir.Write("WELCOME.MSG", std::string(20000, '@'));
   EXPECT_EQ(RunTool(dir).status, 0);
-  const std::string ansi = dir.Read("WELCOME.ANS");
-  EXPECT_EQ(ansi.find('@'), std::string::npos);
-  EXPECT_TRUE(ansi.ends_with(
-      std::string(15, ' ') +
-      "Day 9 of wedded bliss for the new Mr. & Mrs. Pendlake.\x1B[0m\r\n"));
-  EXPECT_EQ(dir.Read("WELCOME.MSG").find('@'), std::string::npos);
+  EXPECT_EQ(dir.Read("WELCOME.ANS"), NormalAnsi(June4th1994()));
+  EXPECT_EQ(dir.Read("WELCOME.MSG"), NormalPlain(June4th1994()));
 }
 
 TEST(NormalScreen, ALostConsoleChangesNothing) {

@@ -18,14 +18,37 @@ int RunOn(FakeEnv& env, LocalDate today) {
   return ExitStatusOf([&] { Run(env, WelcomeRun); });
 }
 
+constexpr const char* kAns = "/board/WELCOME.ANS";
+constexpr const char* kMsg = "/board/WELCOME.MSG";
+
+// A date of each screen, and the screen's files.
+struct Screen {
+  LocalDate date;
+  std::string ansi;
+  std::string plain;
+};
+
+std::vector<Screen> Screens() {
+  using testing::DateWrong, testing::TermEndedAnsi, testing::TermEndedPlain;
+  return {{{1994, 6, 4},
+           testing::NormalAnsi(testing::June4th1994()),
+           testing::NormalPlain(testing::June4th1994())},
+          {{1992, 12, 25}, DateWrong("12-25-1992"), DateWrong("12-25-1992")},
+          {{2001, 6, 4},
+           TermEndedAnsi("06-04-2001"),
+           TermEndedPlain("06-04-2001")}};
+}
+
 TEST(WelcomeRun, ReadsTheClockOnceAndPrintsOnlyTheBanner) {
-  for (LocalDate date : {LocalDate{1994, 6, 4}, LocalDate{1992, 12, 25},
-                         LocalDate{2001, 6, 4}}) {
+  for (const Screen& screen : Screens()) {
     FakeEnv env;
-    EXPECT_EQ(RunOn(env, date), 0);
+    EXPECT_EQ(RunOn(env, screen.date), 0);
     EXPECT_EQ(env.clock_reads, 1);
     EXPECT_EQ(env.console, testing::ConsoleBanner());
     EXPECT_EQ(env.open_handles(), 0U);
+    EXPECT_EQ(env.files[kAns], screen.ansi);
+    EXPECT_EQ(env.files[kMsg], screen.plain);
+    EXPECT_EQ(env.files.size(), 2U);
   }
 }
 
@@ -60,23 +83,26 @@ TEST(WelcomeRun, NoticeScreensFinishTheAnsiFileBeforeThePlainOne) {
 // Both notice files fit in one buffer, so only a failure shows the order:
 // WELCOME.MSG gets nothing before WELCOME.ANS is closed.
 TEST(WelcomeRun, NoticeScreensWriteNothingToThePlainFileBeforeTheAnsiIsClosed) {
-  for (LocalDate date : {LocalDate{1992, 12, 25}, LocalDate{2001, 6, 4}}) {
+  for (const Screen& screen : Screens()) {
+    if (screen.date.year == 1994) continue;
     FakeEnv env;
-    env.close_fault["/board/WELCOME.ANS"] = FileFault::kDeviceError;
-    EXPECT_EQ(RunOn(env, date), 1);
-    EXPECT_EQ(env.files["/board/WELCOME.MSG"], "") << date.year;
-    EXPECT_NE(env.files["/board/WELCOME.ANS"], "") << date.year;
+    env.close_fault[kAns] = FileFault::kDeviceError;
+    EXPECT_EQ(RunOn(env, screen.date), 1);
+    EXPECT_EQ(env.files[kMsg], "") << screen.date.year;
+    // Written out whole, and then the close failed.
+    EXPECT_EQ(env.files[kAns], screen.ansi) << screen.date.year;
   }
 }
 
 TEST(WelcomeRun, AnOldLongerScreenIsReplacedWhole) {
-  FakeEnv env;
-  env.files["/board/WELCOME.ANS"] = std::string(9000, '#');
-  env.files["/board/WELCOME.MSG"] = std::string(9000, '#');
-  EXPECT_EQ(RunOn(env, {1994, 6, 4}), 0);
-  EXPECT_EQ(env.files["/board/WELCOME.MSG"].find('#'), std::string::npos);
-  EXPECT_EQ(env.files["/board/WELCOME.ANS"].find('#'), std::string::npos);
-  EXPECT_LT(env.files["/board/WELCOME.ANS"].size(), 9000U);
+  for (const Screen& screen : Screens()) {
+    FakeEnv env;
+    env.files[kAns] = std::string(9000, '#');
+    env.files[kMsg] = std::string(9000, '#');
+    EXPECT_EQ(RunOn(env, screen.date), 0);
+    EXPECT_EQ(env.files[kAns], screen.ansi) << screen.date.year;
+    EXPECT_EQ(env.files[kMsg], screen.plain) << screen.date.year;
+  }
 }
 
 }  // namespace
