@@ -1,7 +1,7 @@
 // The C++ runtime's ends that a correct run never reaches, for the DOS
-// program: what the library's headers call where a hosted program would
-// throw, and abort. They end the process with status 255, with the break
-// settings put back.
+// program: abort, which the library's helpers that would throw call (see
+// runtime/throw_helpers.cc), a pure virtual call and terminate. They end
+// the process with status 255, with the break settings put back.
 #include <cstdint>
 
 #include "runtime/dos/startup.h"
@@ -26,12 +26,6 @@ extern "C" {
 namespace std {
 
 void terminate() noexcept { Abandon(); }  // noreturn by its declaration
-[[noreturn]] void __throw_bad_alloc() { Abandon(); }
-[[noreturn]] void __throw_length_error(const char* /*what*/) { Abandon(); }
-[[noreturn]] void __throw_logic_error(const char* /*what*/) { Abandon(); }
-[[noreturn]] void __throw_out_of_range_fmt(const char* /*format*/, ...) {
-  Abandon();
-}
 
 }  // namespace std
 // NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,cert-dcl58-cpp,cert-dcl50-cpp,readability-identifier-naming)

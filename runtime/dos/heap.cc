@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 
 namespace qvd4ren::dos {
 
@@ -82,22 +80,6 @@ void Heap::Free(void* block) {
   }
   std::byte* start = static_cast<std::byte*>(block) - kHeaderSize;
   SetHeader(start, HeaderAt(start) & ~kInUse);
-}
-
-void* AllocateOrHandle(Heap& heap, std::size_t size, bool may_fail) {
-  for (;;) {
-    if (void* block = heap.Allocate(size)) {
-      return block;
-    }
-    const std::new_handler handler = std::get_new_handler();
-    if (handler == nullptr) {
-      if (may_fail) {
-        return nullptr;
-      }
-      std::abort();
-    }
-    handler();
-  }
 }
 
 }  // namespace qvd4ren::dos

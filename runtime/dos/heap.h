@@ -31,12 +31,6 @@ class Heap {
   std::byte* end_ = nullptr;
 };
 
-// Memory from `heap` as operator new gives it: while there is none, the
-// installed new handler is called, which may make room or end the process.
-// Without a handler, nullptr when `may_fail` (the nothrow form); otherwise
-// the process is abandoned, since no bad_alloc can be thrown.
-void* AllocateOrHandle(Heap& heap, std::size_t size, bool may_fail);
-
 }  // namespace qvd4ren::dos
 
 #endif  // QVD4REN_RUNTIME_DOS_HEAP_H_

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
-#include <new>
 #include <vector>
 
 namespace qvd4ren::dos {
@@ -139,50 +138,6 @@ TEST_F(HeapTest, ManyBlocksKeepTheirBytes) {
     EXPECT_LE(it->first + it->second.first, std::next(it)->first);
   }
   EXPECT_TRUE(GuardsIntact());
-}
-
-// The new handler of a test, and what it may give back.
-void* g_reserve = nullptr;
-Heap* g_heap = nullptr;
-int g_handler_calls = 0;
-
-void GiveBackTheReserve() {
-  ++g_handler_calls;
-  g_heap->Free(g_reserve);
-  g_reserve = nullptr;
-  std::set_new_handler(nullptr);
-}
-
-class AllocateOrHandleTest : public HeapTest {
- protected:
-  void SetUp() override {
-    Use(1024);
-    g_heap = &heap_;
-    g_handler_calls = 0;
-    g_reserve = heap_.Allocate(600);
-    ASSERT_NE(g_reserve, nullptr);
-  }
-  void TearDown() override { std::set_new_handler(nullptr); }
-};
-
-TEST_F(AllocateOrHandleTest, TheHandlerIsCalledUntilThereIsRoom) {
-  std::set_new_handler(GiveBackTheReserve);
-  EXPECT_NE(AllocateOrHandle(heap_, 800, false), nullptr);
-  EXPECT_EQ(g_handler_calls, 1);
-}
-
-TEST_F(AllocateOrHandleTest, TheNothrowFormCallsTheHandlerToo) {
-  std::set_new_handler(GiveBackTheReserve);
-  EXPECT_NE(AllocateOrHandle(heap_, 800, true), nullptr);
-  EXPECT_EQ(g_handler_calls, 1);
-  // The handler has gone: no room now is nullptr.
-  EXPECT_EQ(AllocateOrHandle(heap_, 800, true), nullptr);
-}
-
-TEST_F(AllocateOrHandleTest, WithoutAHandlerThereIsNoWaiting) {
-  EXPECT_EQ(AllocateOrHandle(heap_, 800, true), nullptr);
-  EXPECT_NE(AllocateOrHandle(heap_, 100, false), nullptr);
-  EXPECT_DEATH(AllocateOrHandle(heap_, 800, false), "");
 }
 
 }  // namespace
