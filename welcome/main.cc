@@ -41,13 +41,13 @@ constexpr qvd4ren::About kAbout = {.name = "qvd4ren",
 #if defined(__x86_64__)
                                    .platform = "Linux amd64",
 #elif defined(__aarch64__)
-                                    .platform = "Linux arm64",
+                                   .platform = "Linux arm64",
 #elif defined(__arm__)
-                                    .platform = "Linux armhf",
+                                   .platform = "Linux armhf",
 #elif defined(__i386__)
-                                    .platform = "Linux i386",
+                                   .platform = "Linux i386",
 #else
-                                    .platform = "Linux",
+                                   .platform = "Linux",
 #endif
                                    .documents = "The manual: man qvd4ren",
                                    .line_end = "\n",
