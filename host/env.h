@@ -19,53 +19,82 @@ struct LocalDate {
 
 // What went wrong in a file operation, in the terms of the tool's failure
 // table rather than the host's error codes.
-enum class FileFault {
-  kNone,
-  kNotFound,          // no such file (the directory exists)
-  kPathNotFound,      // a directory on the path does not exist
-  kAccessDenied,      // refused: read-only file, directory, no permission
-  kSharingViolation,  // a lock held by someone else
-  kNoDirectoryEntry,  // no room for a new directory entry
-  kNoHandles,         // the process or the system has no free handle
-  kMediumFull,        // no room for the data
-  kWriteProtected,    // the medium is read-only
-  kNotReady,          // the device is not ready
-  kBadMedium,         // the medium cannot be read
-  kWriteFault,        // the device reports a write fault
-  kNoDevice,          // the device does not exist
-  kDeviceError,       // any other fault of the device
-  kOther,             // anything else
+enum class [[nodiscard]] FileFault{
+    kNone,
+    kNotFound,          // no such file (the directory exists)
+    kExists,            // something stands at the name a create was to take
+    kPathNotFound,      // a directory on the path does not exist
+    kAccessDenied,      // refused: read-only file, directory, no permission
+    kSharingViolation,  // a lock held by someone else
+    kNoDirectoryEntry,  // no room for a new directory entry
+    kNoHandles,         // the process or the system has no free handle
+    kMediumFull,        // no room for the data
+    kWriteProtected,    // the medium is read-only
+    kNotReady,          // the device is not ready
+    kBadMedium,         // the medium cannot be read
+    kWriteFault,        // the device reports a write fault
+    kNoDevice,          // the device does not exist
+    kDeviceError,       // any other fault of the device
+    kOther,             // anything else
 };
 
-// A descriptor on POSIX, a HANDLE on Windows.
+// A descriptor on Linux, a HANDLE on Windows, a file handle on DOS.
 using FileHandle = std::intptr_t;
 
-// What makes a file the same file under any of its names: the device and
-// inode on POSIX, the volume serial and file index on Windows.
+// What makes a file the same file under any of its names, among the files
+// open at one time: the device and inode on Linux, the volume serial and
+// file index on Windows; on DOS, which has neither, the handle.
 struct FileId {
   std::uint64_t volume = 0;
   std::uint64_t index = 0;
   bool operator==(const FileId&) const = default;
 };
 
-struct OpenResult {
+// What a host found at a name without opening it for writing: what the tool
+// judges a file by before it is opened.
+struct FileFacts {
+  enum class Kind {
+    kRegular,  // a file of data
+    kDirectory,
+    kOther,  // a FIFO, socket or device
+  };
+  Kind kind = Kind::kRegular;
+  // Its names in the file system, its link count: 1 where there are no
+  // links.
+  std::uint32_t names = 1;
+  // Marked as writable by nobody: no write permission bit at all, or the
+  // read-only attribute.
+  bool read_only = false;
+  // Belongs to the user the tool runs as or to root; true where the host
+  // knows no owners.
+  bool trusted_owner = true;
+};
+
+// The tool's judgement of an existing file: kNone to open it for writing,
+// else the fault it is refused with.
+using Judge = FileFault (*)(const FileFacts& facts);
+
+struct [[nodiscard]] OpenResult {
   FileHandle handle = -1;  // valid only when fault is kNone
   FileId id;               // valid only when fault is kNone
   FileFault fault = FileFault::kNone;
 };
 
-struct WriteResult {
+struct [[nodiscard]] WriteResult {
   std::size_t written = 0;  // bytes the system took, also on failure
   FileFault fault = FileFault::kNone;
 };
 
-struct PathResult {
+struct [[nodiscard]] PathResult {
   std::string path;  // valid only when fault is kNone
   FileFault fault = FileFault::kNone;
 };
 
 // Everything the tool needs from the host: clock, console, files and the end
-// of the process. Tests put doubles in its place.
+// of the process. Tests put doubles in its place. What each call promises
+// here holds on every host; what a host adds of its own (the links it
+// follows, how long it waits for a pipe, what signals and stops do) its own
+// header says.
 class Env {
  public:
   virtual ~Env() = default;
@@ -77,37 +106,32 @@ class Env {
   // Passes bytes to standard output at once. Never fails: a failed or short
   // write is dropped, also when standard output is closed or a broken pipe.
   virtual void ConsoleWrite(std::string_view bytes) = 0;
-  // True when standard input and standard output are both terminals.
+  // True when standard input and standard output are both the console.
   virtual bool ConsoleIsInteractive() = 0;
   // Waits briefly, drops what was typed ahead, then waits for one keystroke,
-  // read whole (every byte an arrow or function key sends), without echo
-  // from the start of the wait and with no key raising a signal. The
-  // terminal is left as it was found, also when a signal ends or stops the
-  // process during the wait; on going on after a stop, the wait goes on.
+  // read whole (every byte a key sends), without echo, and with no key
+  // ending or stopping the process. The console is left as it was found.
   virtual void WaitForKeystroke() = 0;
 
   // `name` resolved against the current directory, as text. kNoDevice when
   // the current directory cannot be read or no longer exists.
   virtual PathResult FullPath(std::string_view name) = 0;
-  // Opens the existing file `name` in the current directory for writing,
-  // without changing it. kNotFound when there is no such file. A symbolic
-  // link, at the name or in the place of a directory on the way, is
-  // followed only when it belongs to the user the tool runs as or to root;
-  // any other link is kAccessDenied and nothing is written through it, and
-  // so is a chain of too many links. A file or link with a second name (a
-  // hard link) is kAccessDenied too. The Windows host follows no link.
-  virtual OpenResult OpenExisting(const std::string& name) = 0;
-  // Creates the missing file `name` in the current directory, empty, and
-  // opens it for writing. Never follows a link but one that OpenExisting
-  // would follow (a dangling one is created through). A file that has come
-  // to exist in the meantime, such as another run's at the same moment, is
-  // opened as OpenExisting opens it.
-  virtual OpenResult Create(const std::string& name) = 0;
+  // Looks at the existing file `name` in the current directory without
+  // opening it for writing, and hands what it found to `judge`. When the
+  // judge says kNone, the very file looked at is opened for writing,
+  // unchanged; otherwise nothing is opened and the judge's fault is the
+  // result. kNotFound when there is no such file, also when it went, or
+  // another took its place, between the look and the open.
+  virtual OpenResult OpenExisting(const std::string& name, Judge judge) = 0;
+  // Creates the file `name` in the current directory, empty, and opens it
+  // for writing. kExists when something stands at the name, such as another
+  // run's file of a moment ago: nothing is opened, nothing changed.
+  virtual OpenResult CreateNew(const std::string& name) = 0;
   // Cuts an open file to length zero.
   virtual FileFault Truncate(FileHandle handle) = 0;
   // Hands `bytes` to the file. Success means every byte was taken; otherwise
   // `written` says how many were. kMediumFull when the medium has no room;
-  // kNoDevice when a pipe or device takes nothing for about a second.
+  // kNoDevice when a pipe or device takes too long to take them.
   virtual WriteResult Write(FileHandle handle, std::string_view bytes) = 0;
   // Closes the handle; it is invalid afterwards whatever the result.
   virtual FileFault Close(FileHandle handle) = 0;

@@ -56,7 +56,7 @@ void FatalError(LineWriter& writer, const RunError& error) {
   }
   // Comes back only when every file closed well: a failing one has been
   // reported by now, and that report ended the run.
-  writer.CloseAllChannels();
+  writer.CloseAllChannelsAfterFailure();
   if (writer.interactive()) {
     KeyPrompt(env);
   }

@@ -12,7 +12,8 @@
 namespace qvd4ren {
 
 // Ends a failed run: the line in progress dropped, the report on the
-// console, every file written out and closed, then, on an interactive
+// console, every file closed (written out, unless nothing of it was yet, so
+// that a screen not yet cut keeps its old content), then, on an interactive
 // console, the key prompt; exit status 1. A file that fails while being
 // closed is released first and reported in turn, by a FatalError of its
 // own, which then ends the run.

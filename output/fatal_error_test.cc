@@ -5,6 +5,7 @@
 #include <new>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "host/fake/fake_env.h"
 #include "output/run.h"
@@ -55,13 +56,42 @@ TEST(FatalError, ReportsThenClosesKeepingTheCutLine) {
   const int status = RunStatus(env, [](LineWriter& out) {
     out.OpenOutput("welcome.ans", 1);
     out.SelectChannel(1);
+    // Written out, and the old content cut, by the first byte after it.
+    out.WriteText(std::string(512, 'x'));
     out.WriteText("half a li");
     Raise(out, kDeviceIoError, Where::current());
   });
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(env.files[kAns], "half a li");
+  EXPECT_EQ(env.files[kAns], std::string(512, 'x') + "half a li");
   EXPECT_TRUE(env.console.starts_with("\r\nDevice I/O error in module "));
   EXPECT_EQ(env.keystrokes_waited, 0);
+}
+
+// Yesterday's screen rather than a blank one, or the start of a new one:
+// a file not yet cut when the run fails is closed uncut, whatever its
+// buffer held.
+TEST(FatalError, AFileNotYetCutKeepsItsOldContent) {
+  const RunBody bodies[] = {
+      [](LineWriter& out) {
+        out.OpenOutput("welcome.ans", 1);
+        Raise(out, kDeviceIoError, Where::current());
+      },
+      [](LineWriter& out) {
+        out.OpenOutput("welcome.ans", 1);
+        out.SelectChannel(1);
+        out.WriteText("half a li");
+        Raise(out, kDeviceIoError, Where::current());
+      },
+  };
+  for (const RunBody body : bodies) {
+    FakeEnv env;
+    env.files[kAns] = "yesterday's screen";
+    EXPECT_EQ(RunStatus(env, body), 1);
+    EXPECT_EQ(env.files[kAns], "yesterday's screen");
+    EXPECT_EQ(env.history, (std::vector<std::string>{"open WELCOME.ANS",
+                                                     "close WELCOME.ANS"}));
+    EXPECT_EQ(env.open_handles(), 0U);
+  }
 }
 
 TEST(FatalError, PromptsForAKeyOnlyOnAnInteractiveConsole) {
@@ -82,13 +112,15 @@ TEST(FatalError, PromptsForAKeyOnlyOnAnInteractiveConsole) {
 TEST(FatalError, AFailureWhileClosingGetsItsOwnReportAndOnePrompt) {
   FakeEnv env;
   env.interactive = true;
-  env.room = 0;  // both files meet a full disk at close
+  // Each file's first piece takes the last room, so that both meet a full
+  // disk at close.
+  env.room = 1024;
   const int status = RunStatus(env, [](LineWriter& out) {
     out.OpenOutput("welcome.ans", 1);
     out.OpenOutput("welcome.msg", 2);
     for (int channel : {1, 2}) {
       out.SelectChannel(channel);
-      out.WriteText("text");
+      out.WriteText(std::string(600, 'x'));
       out.EndLine();
     }
     Raise(out, kPathNotFound, Where::current());

@@ -39,7 +39,10 @@ int FileErrorNumber(FileOperation operation, FileFault fault) {
     case FileOperation::kOpen:
     case FileOperation::kCreate:
       if (fault == FileFault::kPathNotFound) return kPathNotFound;
-      if (fault == FileFault::kAccessDenied) return kPathFileAccessError;
+      // kExists: the name never came free for a create.
+      if (fault == FileFault::kAccessDenied || fault == FileFault::kExists) {
+        return kPathFileAccessError;
+      }
       return kTooManyFiles;
     case FileOperation::kWriteOut:
     case FileOperation::kClose:

@@ -7,6 +7,7 @@
 
 #include "output/fatal_error.h"
 #include "output/file_errors.h"
+#include "output/opening.h"
 #include "output/run_error.h"
 
 namespace qvd4ren {
@@ -45,14 +46,6 @@ bool SameText(std::string_view a, std::string_view b) {
 
 std::span<const std::unique_ptr<OutputFile>> LineWriter::OpenedFiles() const {
   return std::span(files_).first(Slot(highest_opened_) + 1);
-}
-
-LineWriter::~LineWriter() {
-  for (int channel = 1; channel <= highest_opened_; ++channel) {
-    if (IsOpen(channel)) {
-      Release(channel);
-    }
-  }
 }
 
 bool LineWriter::IsOpen(int channel) const {
@@ -117,21 +110,22 @@ void LineWriter::Put(std::string_view bytes, const Where& where) {
 }
 
 void LineWriter::WriteOut(int channel, const Where& where) {
-  const FileFault fault = files_[Slot(channel)]->WriteOut(env_);
+  const FileFault fault = files_[Slot(channel)]->WriteOut();
   if (fault == FileFault::kNone) {
     return;
   }
   // A full medium takes the file with it: what the system took stays.
   if (fault == FileFault::kMediumFull) {
-    Release(channel);
+    Take(channel).reset();
   }
   Raise(*this, FileErrorNumber(FileOperation::kWriteOut, fault), where);
 }
 
-void LineWriter::Release(int channel) {
-  const FileHandle handle = files_[Slot(channel)]->handle();
-  files_[Slot(channel)].reset();
-  env_.Close(handle);
+std::unique_ptr<OutputFile> LineWriter::Take(int channel) {
+  if (current_ == channel) {
+    current_ = kConsole;
+  }
+  return std::move(files_[Slot(channel)]);
 }
 
 void LineWriter::OpenOutput(std::string_view name, int channel, Where where) {
@@ -151,46 +145,54 @@ void LineWriter::OpenOutput(std::string_view name, int channel, Where where) {
       Raise(*this, kFileAlreadyOpen, where);
     }
   }
-  OpenResult opened = env_.OpenExisting(upper);
-  if (opened.fault == FileFault::kNotFound) {
-    opened = env_.Create(upper);
-    if (opened.fault != FileFault::kNone) {
-      Raise(*this, FileErrorNumber(FileOperation::kCreate, opened.fault),
-            where);
-    }
-  } else if (opened.fault != FileFault::kNone) {
-    Raise(*this, FileErrorNumber(FileOperation::kOpen, opened.fault), where);
+  const Opening opening = OpenForOutput(env_, upper);
+  const OpenResult& opened = opening.opened;
+  if (opened.fault != FileFault::kNone) {
+    Raise(*this, FileErrorNumber(opening.operation, opened.fault), where);
   }
+  // The file refused here is closed by then, as nothing took it.
+  if (const int error = Adopt(HostFile(env_, opened.handle), opened.id,
+                              std::move(full.path), channel);
+      error != 0) {
+    Raise(*this, error, where);
+  }
+}
+
+int LineWriter::Adopt(HostFile file, FileId id, std::string full_path,
+                      int channel) {
   // The same file under another name, through a link: writing it twice
   // would mix both screens in one file.
-  for (const auto& file : OpenedFiles()) {
-    if (file != nullptr && file->id() == opened.id) {
-      env_.Close(opened.handle);
-      Raise(*this, kFileAlreadyOpen, where);
+  for (const auto& open : OpenedFiles()) {
+    if (open != nullptr && open->id() == id) {
+      return kFileAlreadyOpen;
     }
   }
-  // Asked for without the run's handler for lack of memory, so that no
-  // room for a record is error 7 rather than the run's error 14.
+  // Asked for without the run's handler for lack of memory (see Run), which
+  // would end the run with error 14: no room for a record is error 7.
   const std::new_handler run_handler = std::set_new_handler(nullptr);
-  auto* file = new (std::nothrow)
-      OutputFile(opened.handle, opened.id, std::move(full.path));
+  auto* record =
+      new (std::nothrow) OutputFile(std::move(file), id, std::move(full_path));
   std::set_new_handler(run_handler);
-  if (file == nullptr) {
-    env_.Close(opened.handle);
-    Raise(*this, kOutOfMemory, where);
+  if (record == nullptr) {
+    return kOutOfMemory;
   }
-  files_[Slot(channel)].reset(file);
+  files_[Slot(channel)].reset(record);
   highest_opened_ = std::max(highest_opened_, channel);
+  return 0;
 }
 
 void LineWriter::CloseChannel(int channel, Where where) {
+  Close(channel, true, where);
+}
+
+void LineWriter::Close(int channel, bool write_out, const Where& where) {
   if (!IsOpen(channel)) {
     return;
   }
-  const FileFault written = files_[Slot(channel)]->WriteOut(env_);
-  const FileHandle handle = files_[Slot(channel)]->handle();
-  files_[Slot(channel)].reset();
-  const FileFault closed = env_.Close(handle);
+  std::unique_ptr<OutputFile> file = Take(channel);
+  const FileFault written = write_out ? file->WriteOut() : FileFault::kNone;
+  const FileFault closed = file->Close();
+  file.reset();  // released before either fault is raised
   if (written != FileFault::kNone) {
     Raise(*this, FileErrorNumber(FileOperation::kWriteOut, written), where);
   }
@@ -201,7 +203,15 @@ void LineWriter::CloseChannel(int channel, Where where) {
 
 void LineWriter::CloseAllChannels(Where where) {
   for (int channel = 1; channel <= highest_opened_; ++channel) {
-    CloseChannel(channel, where);
+    Close(channel, true, where);
+  }
+}
+
+void LineWriter::CloseAllChannelsAfterFailure(Where where) {
+  for (int channel = 1; channel <= highest_opened_; ++channel) {
+    // Cut off now, a screen of yesterday would leave callers a blank one.
+    Close(channel,
+          IsOpen(channel) && !files_[Slot(channel)]->truncate_pending(), where);
   }
 }
 

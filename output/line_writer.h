@@ -27,8 +27,9 @@ class LineWriter {
   // at start; a failed run then waits for a key.
   explicit LineWriter(Env& env, bool interactive = false)
       : env_(env), interactive_(interactive) {}
-  // Closes whatever is still open without writing it out.
-  ~LineWriter();
+  // Whatever is still open is closed without being written out, as each
+  // file's record closes its own.
+  ~LineWriter() = default;
   LineWriter(const LineWriter&) = delete;
   LineWriter& operator=(const LineWriter&) = delete;
 
@@ -52,9 +53,14 @@ class LineWriter {
   void OpenOutput(std::string_view name, int channel,
                   Where where = Where::current());
   // Writes out and closes the channel's file; no file, nothing happens.
-  // A file that fails here is released before the error is raised.
+  // A file that fails here is released before the error is raised. A
+  // channel closed while selected is selected no longer.
   void CloseChannel(int channel, Where where = Where::current());
   void CloseAllChannels(Where where = Where::current());
+  // The closing of a failed run: as CloseAllChannels, except that a file
+  // with nothing written out yet is closed without being cut, so that it
+  // keeps its old content whole; what its buffer held is dropped.
+  void CloseAllChannelsAfterFailure(Where where = Where::current());
   // The normal end: every file closed, exit status 0.
   [[noreturn]] void EndRun(Where where = Where::current());
 
@@ -65,8 +71,15 @@ class LineWriter {
   std::span<const std::unique_ptr<OutputFile>> OpenedFiles() const;
   void Put(std::string_view bytes, const Where& where);
   void WriteOut(int channel, const Where& where);
-  // Drops the record and closes the handle, ignoring how the close went.
-  void Release(int channel);
+  // The channel's record taken out: the channel has no file from now on,
+  // and is no longer selected.
+  std::unique_ptr<OutputFile> Take(int channel);
+  // Writes the file out if `write_out` says so, then closes it.
+  void Close(int channel, bool write_out, const Where& where);
+  // Makes the record of a file just opened, unless it is already open on
+  // another channel or there is no memory for it: then 55 or 7, and the
+  // file is closed again, with no record.
+  int Adopt(HostFile file, FileId id, std::string full_path, int channel);
 
   Env& env_;
   bool interactive_;

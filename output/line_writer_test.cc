@@ -121,5 +121,18 @@ TEST_F(LineWriterTest, SelectingAChannelWithoutAFileIsErrorFiftyTwo) {
   }
 }
 
+// A file closed while its channel is selected takes the selection with it:
+// what follows goes to the console.
+TEST_F(LineWriterTest, ClosingTheSelectedChannelSelectsTheConsole) {
+  writer_.OpenOutput("a", 1);
+  writer_.SelectChannel(1);
+  writer_.WriteText("file");
+  writer_.CloseChannel(1);
+  writer_.WriteText("console");
+  writer_.EndLine();
+  EXPECT_EQ(env_.files["/board/A"], "file");
+  EXPECT_EQ(env_.console, "console\r\n");
+}
+
 }  // namespace
 }  // namespace qvd4ren

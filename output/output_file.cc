@@ -4,19 +4,21 @@
 
 namespace qvd4ren {
 
-FileFault OutputFile::WriteOut(Env& env) {
+FileFault OutputFile::WriteOut() {
+  Env& env = file_.env();
   const std::string_view held(buffer_.data(), fill_);
   fill_ = 0;
   if (truncate_pending_) {
     truncate_pending_ = false;
-    if (FileFault fault = env.Truncate(handle_); fault != FileFault::kNone) {
+    if (FileFault fault = env.Truncate(file_.handle());
+        fault != FileFault::kNone) {
       return fault;
     }
   }
   if (held.empty()) {
     return FileFault::kNone;
   }
-  const WriteResult result = env.Write(handle_, held);
+  const WriteResult result = env.Write(file_.handle(), held);
   // Some bytes taken and not all is a full medium, whatever the system said
   // when asked for the rest.
   if (result.written < held.size() &&

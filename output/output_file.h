@@ -9,23 +9,24 @@
 #include <string_view>
 
 #include "host/env.h"
+#include "output/host_file.h"
 
 namespace qvd4ren {
 
-// The record of one open output file: its handle and the buffer that stands
-// in front of it. The old content of a replaced file stays until the first
-// write-out, so a run that fails before writing anything leaves it intact
-// until the file is closed.
+// The record of one open output file: its handle, which it closes when it
+// goes, and the buffer that stands in front of it. The old content of a
+// replaced file stays until the first write-out.
 class OutputFile {
  public:
   static constexpr std::size_t kBufferSize = 512;
 
-  OutputFile(FileHandle handle, FileId id, std::string full_path)
-      : handle_(handle), id_(id), full_path_(std::move(full_path)) {}
+  OutputFile(HostFile file, FileId id, std::string full_path)
+      : file_(std::move(file)), id_(id), full_path_(std::move(full_path)) {}
 
-  FileHandle handle() const { return handle_; }
   FileId id() const { return id_; }
   const std::string& full_path() const { return full_path_; }
+  // Nothing has been written out yet, so the old content is still whole.
+  bool truncate_pending() const { return truncate_pending_; }
 
   bool BufferFull() const { return fill_ == kBufferSize; }
   // Takes as many of `bytes` as the buffer has room for; tells how many.
@@ -40,10 +41,12 @@ class OutputFile {
   // bytes to the system in one write. The buffer is empty afterwards,
   // whatever happened. A short write comes back as kMediumFull, also when
   // the system failed the rest with another fault.
-  FileFault WriteOut(Env& env);
+  FileFault WriteOut();
+  // Closes the file, written out or not; nothing may follow but its end.
+  FileFault Close() { return file_.Close(); }
 
  private:
-  FileHandle handle_;
+  HostFile file_;
   FileId id_;
   std::string full_path_;
   bool truncate_pending_ = true;

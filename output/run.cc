@@ -20,7 +20,8 @@ void OutOfStringSpace() {
 
 // Makes `writer` the run that a lack of memory ends, for as long as this
 // lives. The run ends the process before it goes, but a test double may
-// end it by unwinding.
+// end it by unwinding. LineWriter::OpenOutput sets the handler aside while
+// it makes a file record, for which no room is error 7, not 14.
 class RunningWriter {
  public:
   explicit RunningWriter(LineWriter& writer)

@@ -178,6 +178,10 @@ class FloppyImage {
     command.emplace_back("::");
     Expect(command);
   }
+  // Gives a file of the image the read-only attribute.
+  void MarkReadOnly(const std::string& name) const {
+    Expect({"mattrib", "-i", path_, "+r", "::" + name});
+  }
   // A file of the image; "<missing>" if there is none.
   [[nodiscard]] std::string Read(const std::string& name) const {
     const std::string copy = dir_ / ("copy-" + name);
@@ -345,12 +349,13 @@ class DosBox : public ::testing::Test {
     DosBoxSession dosbox{{.unprivileged = true}};
     TempDir ansi_directory, plain_directory, read_only, versions, dos2,
         dos2_failure, breaks, no_input, options, other_words;
-    FloppyImage full, no_entry, write_protected;
+    FloppyImage full, no_entry, write_protected, marked_read_only;
     std::size_t ansi_directory_step = 0, again_step = 0, plain_step = 0,
-                read_only_step = 0, full_step = 0, no_entry_step = 0,
-                dos1_step = 0, dos2_step = 0, dos210_step = 0,
-                dos210_failure_step = 0, critical_step = 0, reading_step = 0,
-                protected_mount_step = 0, protected_step = 0, no_input_step = 0;
+                read_only_step = 0, marked_read_only_step = 0, full_step = 0,
+                no_entry_step = 0, dos1_step = 0, dos2_step = 0,
+                dos210_step = 0, dos210_failure_step = 0, critical_step = 0,
+                reading_step = 0, protected_mount_step = 0, protected_step = 0,
+                no_input_step = 0;
     // Each option's words and its step, in one directory, and how it
     // looked before.
     std::vector<std::pair<std::string, std::size_t>> option_steps;
@@ -391,6 +396,14 @@ class DosBox : public ::testing::Test {
                                                      fs::perms::others_read);
     dosbox.Mount('F', s.read_only.path());
     s.read_only_step = dosbox.Run('F', kTool);
+
+    // The read-only attribute, which DOSBox keeps on a FAT image only, and
+    // does not enforce itself.
+    s.marked_read_only.Dir().Write("WELCOME.ANS", "read-only screen");
+    s.marked_read_only.Copy({s.marked_read_only.Dir() / "WELCOME.ANS"});
+    s.marked_read_only.MarkReadOnly("WELCOME.ANS");
+    dosbox.MountImage('Q', s.marked_read_only.Path());
+    s.marked_read_only_step = dosbox.Run('Q', kTool);
 
     // One cluster of 512 bytes free: WELCOME.ANS's second piece finds no
     // room, before anything is written to WELCOME.MSG. (DOSBox 0.74 cannot
@@ -495,10 +508,11 @@ TEST_F(DosBox, TheReportIsTheLinuxBuildsAndTheSameEveryTime) {
   EXPECT_EQ(Step(session_->again_step).output, linux_run.output);
 }
 
-TEST_F(DosBox, PlainFileIsADirectoryAndTheAnsiFileIsLeftEmpty) {
+TEST_F(DosBox, PlainFileIsADirectoryAndTheAnsiFileKeepsYesterdaysScreen) {
   ExpectReports(Step(session_->plain_step),
                 {{"Path/File access error", kOpenPlain}});
-  EXPECT_EQ(session_->plain_directory.Read("WELCOME.ANS"), "");
+  EXPECT_EQ(session_->plain_directory.Read("WELCOME.ANS"),
+            "the screen of yesterday");
 }
 
 TEST_F(DosBox, AReadOnlyAnsiFileIsLeftAlone) {
@@ -506,6 +520,13 @@ TEST_F(DosBox, AReadOnlyAnsiFileIsLeftAlone) {
                 {{"Path/File access error", kOpenAnsi}});
   EXPECT_EQ(session_->read_only.Read("WELCOME.ANS"), "read-only screen");
   EXPECT_FALSE(session_->read_only.Exists("WELCOME.MSG"));
+}
+
+TEST_F(DosBox, AnAnsiFileMarkedReadOnlyIsLeftAlone) {
+  ExpectReports(Step(session_->marked_read_only_step),
+                {{"Path/File access error", kOpenAnsi}});
+  EXPECT_EQ(session_->marked_read_only.Read("WELCOME.ANS"), "read-only screen");
+  EXPECT_EQ(session_->marked_read_only.Read("WELCOME.MSG"), "<missing>");
 }
 
 TEST_F(DosBox, AFullDiskKeepsWhatItTook) {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -25,13 +26,41 @@ TEST(Failure, AnsiFileIsADirectory) {
   EXPECT_FALSE(dir.Exists("WELCOME.MSG"));
 }
 
-TEST(Failure, PlainFileIsADirectoryAndTheAnsiFileIsLeftEmpty) {
-  TempDir dir;
-  dir.Write("WELCOME.ANS", "the screen of yesterday");
-  fs::create_directory(dir / "WELCOME.MSG");
-  const RunResult run = RunTool(dir);
-  ExpectFailure(run, "Path/File access error", kOpenPlain);
-  EXPECT_EQ(dir.Read("WELCOME.ANS"), "");
+// WELCOME.ANS is opened first and is not yet cut when WELCOME.MSG cannot
+// be opened: it keeps yesterday's screen, byte for byte, rather than
+// leaving callers a blank one.
+TEST(Failure, YesterdaysAnsiScreenSurvivesAPlainFileThatCannotBeOpened) {
+  const std::string yesterday = "the screen of yesterday\r\n\x1B[0m";
+  const struct {
+    const char* what;
+    std::function<void(const TempDir&, const TempDir&)> make;
+  } cases[] = {
+      {"a directory",
+       [](const TempDir& dir, const TempDir&) {
+         fs::create_directory(dir / "WELCOME.MSG");
+       }},
+      {"read-only",
+       [](const TempDir& dir, const TempDir&) {
+         dir.Write("WELCOME.MSG", "read-only");
+         fs::permissions(dir / "WELCOME.MSG", fs::perms::owner_read |
+                                                  fs::perms::group_read |
+                                                  fs::perms::others_read);
+       }},
+      {"a second name of another file",
+       [](const TempDir& dir, const TempDir& elsewhere) {
+         elsewhere.Write("secret", "someone else's");
+         fs::create_hard_link(elsewhere / "secret", dir / "WELCOME.MSG");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const TempDir elsewhere;
+    dir.Write("WELCOME.ANS", yesterday);
+    c.make(dir, elsewhere);
+    ExpectFailure(RunTool(dir), "Path/File access error", kOpenPlain);
+    EXPECT_EQ(dir.Read("WELCOME.ANS"), yesterday);
+  }
 }
 
 TEST(Failure, AFullDiskIsReportedOnce) {
@@ -90,6 +119,28 @@ TEST(Failure, AFullDiskWhoseCloseFailsTooIsReportedOnce) {
   }
 }
 
+// The smallest descriptor limit under which the tool opens WELCOME.ANS and
+// has none left for WELCOME.MSG, in a directory that holds both screens of
+// yesterday, `yesterdays`, or is fresh, if it is empty; 0 if there is none.
+// An existing file takes one descriptor more while it is opened, for the
+// look and for the open.
+int LimitBetweenTheTwoFiles(const std::string& yesterdays) {
+  const std::string second =
+      ConsoleBanner() + Report("Too many files", kOpenPlain);
+  for (int limit = 3; limit <= 16; ++limit) {
+    TempDir dir;
+    if (!yesterdays.empty()) {
+      dir.Write("WELCOME.ANS", yesterdays);
+      dir.Write("WELCOME.MSG", yesterdays);
+    }
+    if (RunTool(dir, {.date = "", .descriptor_limit = limit}).output ==
+        second) {
+      return limit;
+    }
+  }
+  return 0;
+}
+
 TEST(Failure, NoDescriptorLeftForTheSecondFile) {
   if (UnderWine()) GTEST_SKIP() << "wine does not keep to descriptor limits";
   if (QVD4REN_SANITIZED) {
@@ -100,16 +151,22 @@ TEST(Failure, NoDescriptorLeftForTheSecondFile) {
   // room for the second. On the real clock: faketime's library does not
   // always take the same number of descriptors, which would move the limit
   // between the probe and the run.
-  for (int limit = 3; limit <= 16; ++limit) {
+  for (const std::string yesterdays : {"", "the screen of yesterday"}) {
+    SCOPED_TRACE(yesterdays.empty() ? "a fresh directory"
+                                    : "over yesterday's screens");
+    const int limit = LimitBetweenTheTwoFiles(yesterdays);
+    ASSERT_NE(limit, 0) << "no limit let the first file open and not both";
     TempDir dir;
+    if (!yesterdays.empty()) {
+      dir.Write("WELCOME.ANS", yesterdays);
+      dir.Write("WELCOME.MSG", yesterdays);
+    }
     const RunResult run = RunTool(dir, {.date = "", .descriptor_limit = limit});
-    if (!dir.Exists("WELCOME.ANS")) continue;
     ExpectFailure(run, "Too many files", kOpenPlain);
-    EXPECT_EQ(dir.Read("WELCOME.ANS"), "");
-    EXPECT_FALSE(dir.Exists("WELCOME.MSG"));
-    return;
+    EXPECT_EQ(dir.Read("WELCOME.ANS"), yesterdays);
+    EXPECT_EQ(dir.Read("WELCOME.MSG"),
+              yesterdays.empty() ? "<missing>" : yesterdays);
   }
-  FAIL() << "no limit let the first file open";
 }
 
 TEST(Failure, AFileSizeLimitIsAFullDisk) {
@@ -137,6 +194,20 @@ TEST(Failure, AReadOnlyAnsiFileIsLeftAlone) {
                                            fs::perms::others_read);
   const RunResult run = RunTool(dir, {.unprivileged = true});
   ExpectFailure(run, "Path/File access error", kOpenAnsi);
+  EXPECT_EQ(dir.Read("WELCOME.ANS"), "read-only screen");
+  EXPECT_FALSE(dir.Exists("WELCOME.MSG"));
+}
+
+// Read-only holds for root too, as Windows' read-only attribute does for
+// administrators: a Sysop marks a screen so to freeze it.
+TEST(Failure, AReadOnlyAnsiFileIsLeftAloneByRootToo) {
+  if (!RunningAsRoot()) GTEST_SKIP() << "needs root";
+  TempDir dir;
+  dir.Write("WELCOME.ANS", "read-only screen");
+  fs::permissions(dir / "WELCOME.ANS", fs::perms::owner_read |
+                                           fs::perms::group_read |
+                                           fs::perms::others_read);
+  ExpectFailure(RunTool(dir), "Path/File access error", kOpenAnsi);
   EXPECT_EQ(dir.Read("WELCOME.ANS"), "read-only screen");
   EXPECT_FALSE(dir.Exists("WELCOME.MSG"));
 }

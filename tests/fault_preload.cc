@@ -13,8 +13,9 @@
 //                          `signal`.paused and wait (up to 30 s) until
 //                          `signal`.go exists: another run may go first
 //
-// Counted are the opens of WELCOME.ANS and WELCOME.MSG, the write,
-// ftruncate, fstat and close calls on the descriptors those opens gave, and
+// Counted are the opens of WELCOME.ANS and WELCOME.MSG (by name, or again
+// through /proc/self/fd), the write, ftruncate, fstat and close calls on the
+// descriptors those opens gave (but the close of a mere look, O_PATH), and
 // getcwd; nothing else is (the console, the loader, libfaketime), so the k-th
 // call is the same in every run of one screen. A failed call does nothing,
 // except close, which releases the descriptor anyway, as Linux does.
@@ -30,6 +31,7 @@
 #include <ctime>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -44,8 +46,11 @@ struct Settings {
   std::string pause_signal;
 };
 
-// The output file each descriptor is open on, if any.
+// The output file each descriptor is open on, if any, and whether the
+// descriptor is a look (O_PATH), whose close is not counted: it closes
+// nothing written.
 const char* g_tracked[kTrackedLimit];
+bool g_look[kTrackedLimit];
 long g_calls = 0;
 
 template <typename Function>
@@ -82,8 +87,18 @@ const Settings& Current() {
   return settings;
 }
 
-// "WELCOME.ANS" or "WELCOME.MSG" for a path to one of them, else null.
+const char* TrackedFile(int fd) {
+  return fd >= 0 && fd < kTrackedLimit ? g_tracked[fd] : nullptr;
+}
+
+// "WELCOME.ANS" or "WELCOME.MSG" for a path to one of them, or to the file
+// a tracked descriptor is open on (/proc/self/fd/N), else null.
 const char* OutputFile(const char* path) {
+  constexpr std::string_view kThrough = "/proc/self/fd/";
+  if (std::string_view(path).starts_with(kThrough)) {
+    return TrackedFile(
+        static_cast<int>(std::strtol(path + kThrough.size(), nullptr, 10)));
+  }
   const char* slash = std::strrchr(path, '/');
   const char* name = slash == nullptr ? path : slash + 1;
   for (const char* file : {"WELCOME.ANS", "WELCOME.MSG"}) {
@@ -92,12 +107,11 @@ const char* OutputFile(const char* path) {
   return nullptr;
 }
 
-const char* TrackedFile(int fd) {
-  return fd >= 0 && fd < kTrackedLimit ? g_tracked[fd] : nullptr;
-}
-
-void Track(int fd, const char* file) {
-  if (fd >= 0 && fd < kTrackedLimit) g_tracked[fd] = file;
+void Track(int fd, const char* file, bool look = false) {
+  if (fd >= 0 && fd < kTrackedLimit) {
+    g_tracked[fd] = file;
+    g_look[fd] = look;
+  }
 }
 
 // Counts one call; true, with errno set, when it is the one to fail.
@@ -153,7 +167,7 @@ int Opened(const char* path, int flags, OpenFile open_file) {
   if (file != nullptr && FailsNow("open", file)) return -1;
   if (file != nullptr) PauseBeforeCreate(file, flags);
   const int fd = open_file();
-  if (file != nullptr) Track(fd, file);
+  if (file != nullptr) Track(fd, file, (flags & O_PATH) != 0);
   return fd;
 }
 
@@ -276,8 +290,9 @@ int fstatat(int dir, const char* path, struct stat* info,  // NOLINT
 int close(int fd) {  // NOLINT
   static const auto real = Real<int (*)(int)>("close");
   const char* file = TrackedFile(fd);
-  if (file == nullptr) return real(fd);
+  const bool look = file != nullptr && g_look[fd];
   Track(fd, nullptr);
+  if (file == nullptr || look) return real(fd);
   const int closed = real(fd);
   if (FailsNow("close", file)) return -1;
   return closed;

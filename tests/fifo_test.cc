@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
 #include "tests/binary_run.h"
+#include "tests/blocked_reader.h"
 #include "tests/expect_failure.h"
 #include "tests/expected_text.h"
 
@@ -115,6 +117,28 @@ TEST(Fifos, ASlowReaderGetsBothScreensWhole) {
   EXPECT_EQ(ansi_bytes, Notice());
   EXPECT_EQ(plain_bytes, Notice());
   EXPECT_GT(took, milliseconds(1600));  // it did wait, past the bound
+}
+
+// A FIFO of another user's is never opened: its reader would wake, and
+// its reader could hold the run up. At either name, or at the end of the
+// Sysop's own link.
+TEST(Fifos, AnotherUsersFifoIsRefusedWithoutWakingItsReader) {
+  if (UnderWine()) GTEST_SKIP() << kNoFifos;
+  if (!RunningAsRoot()) GTEST_SKIP() << "needs root to give a FIFO away";
+  for (const char* at : {"WELCOME.ANS", "WELCOME.MSG", "screens/ansi"}) {
+    SCOPED_TRACE(at);
+    TempDir dir;
+    std::filesystem::create_directory(dir / "screens");
+    if (std::string(at) == "screens/ansi") {
+      std::filesystem::create_symlink("screens/ansi", dir / "WELCOME.ANS");
+    }
+    ASSERT_EQ(mkfifo((dir / at).c_str(), 0666), 0);
+    ASSERT_EQ(chown((dir / at).c_str(), 65534, 65534), 0);
+    const BlockedReader reader(dir / at);
+    ExpectFailure(RunTool(dir, {.date = kDate}), "Path/File access error",
+                  OpenOf(at));
+    EXPECT_TRUE(reader.InOpen());
+  }
 }
 
 }  // namespace

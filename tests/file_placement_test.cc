@@ -119,8 +119,8 @@ TEST(Links, WelcomeMsgALinkToWelcomeAnsIsFileAlreadyOpen) {
   fs::create_symlink("WELCOME.ANS", dir / "WELCOME.MSG");
   const RunResult run = RunTool(dir, {.date = kDate});
   ExpectFailure(run, "File already open", kOpenPlain);
-  // Opened as WELCOME.ANS and closed with nothing written: cut to empty.
-  EXPECT_EQ(dir.Read("WELCOME.ANS"), "");
+  // Opened as WELCOME.ANS and closed uncut: yesterday's screen stays.
+  EXPECT_EQ(dir.Read("WELCOME.ANS"), "yesterday's screen");
   EXPECT_TRUE(fs::is_symlink(dir / "WELCOME.MSG"));
 }
 
@@ -153,6 +153,20 @@ TEST(Links, AFileWithASecondNameIsRefused) {
       EXPECT_EQ(dir.Read("WELCOME.ANS"), "");  // opened, closed unwritten
     }
   }
+}
+
+// Only a file with no write bit at all is read-only: one that only its
+// owner may write is written by its owner, root included.
+TEST(Permissions, AFileOnlyRootMayWriteIsWrittenByRoot) {
+  if (!RunningAsRoot()) GTEST_SKIP() << "needs root";
+  TempDir dir;
+  dir.Write("WELCOME.ANS", "yesterday's screen, longer than the notice...");
+  fs::permissions(dir / "WELCOME.ANS",
+                  fs::perms::owner_read | fs::perms::owner_write);
+  const RunResult run = RunTool(dir, {.date = kDate});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, ConsoleBanner());
+  EXPECT_EQ(dir.Read("WELCOME.ANS"), Notice());
 }
 
 // A descriptor closed at the end of its scope.

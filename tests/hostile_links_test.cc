@@ -4,6 +4,7 @@
 // chains of links still lead where they were meant to.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "tests/binary_run.h"
+#include "tests/blocked_reader.h"
 #include "tests/case_name.h"
 #include "tests/expect_failure.h"
 #include "tests/expected_text.h"
@@ -188,6 +190,36 @@ TEST_P(HostileTest, DoesNotSteerARootRun) {
 
 INSTANTIATE_TEST_SUITE_P(AsRoot, HostileTest,
                          ::testing::ValuesIn(HostileScenes()), CaseName());
+
+// What another account could link into the board's directory where hard
+// links are not protected, made here by root: judged by its second name
+// before anything opens it, so that a daemon's FIFO reader, waiting for its
+// first writer, sleeps on, and a file of root's sees no open.
+TEST(AsRoot, ASecondNameIsRefusedBeforeAnythingOpensIt) {
+  if (UnderWine()) GTEST_SKIP() << kLinksUnderWine;
+  if (!RunningAsRoot()) GTEST_SKIP() << "needs root, and other users";
+  const Scene scene;
+  ASSERT_EQ(mkfifo((scene.victims / "fifo").c_str(), 0600), 0);
+  fs::create_hard_link(scene.victims / "fifo", scene.board / "WELCOME.ANS");
+  const BlockedReader reader(scene.victims / "fifo");
+  ExpectFailure(RunTool(scene.board, {.date = kDate}),
+                "Path/File access error", kOpenAnsi);
+  EXPECT_TRUE(reader.InOpen());
+
+  fs::remove(scene.board / "WELCOME.ANS");
+  fs::create_hard_link(scene.victims / "secret", scene.board / "WELCOME.ANS");
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, (scene.victims / "secret").c_str(),
+                              IN_OPEN | IN_MODIFY | IN_CLOSE_WRITE),
+            0);
+  ExpectFailure(RunTool(scene.board, {.date = kDate}),
+                "Path/File access error", kOpenAnsi);
+  char events[4096];
+  EXPECT_EQ(read(watch, events, sizeof events), -1) << "an event came";
+  EXPECT_EQ(errno, EAGAIN);
+  close(watch);
+}
 
 // WELCOME.ANS -> relay -> screens/ansi, and WELCOME.MSG -> text/plain with
 // text -> screens, dangling: the links of `owner`, or root's.

@@ -185,16 +185,18 @@ void CheckFault(const Scenario& scenario, const FakeEnv& good,
   }
 }
 
-// An open that finds nothing where the old screen is: as if another run
-// had made the file between the look and the create, which then opens it as
-// it stands. The run is the good one.
+// An open that finds nothing where the old screen is, or a create that
+// finds the name taken: as if another run had made the file between the
+// look and the create, or removed it between the create and the look. Each
+// sends the open round again, and the run is the good one.
 void CheckLateFile(const Scenario& scenario, const FakeEnv& good,
-                   std::size_t index) {
+                   std::size_t index, FileFault found) {
   SCOPED_TRACE(std::string(scenario.name) + ", operation " +
-               std::to_string(index) + " finding nothing");
+               std::to_string(index) + " finding the name " +
+               (found == FileFault::kNotFound ? "free" : "taken"));
   FakeEnv env = Board(scenario);
   env.fail_operation = index;
-  env.fail_with = FileFault::kNotFound;
+  env.fail_with = found;
   EXPECT_EQ(ExitStatusOf([&] { Run(env, WelcomeRun); }), 0);
   EXPECT_EQ(env.open_handles(), 0U);
   EXPECT_EQ(env.console, good.console);
@@ -277,9 +279,14 @@ TEST(FaultSweep, EveryOperationOfARunCanFailInEveryWay) {
         // An open that finds nothing where there is nothing is no fault.
         if (with == FileFault::kNotFound && log[index].call == Call::kOpen) {
           if (scenario.old_screens) {
-            CheckLateFile(scenario, good, index);
+            CheckLateFile(scenario, good, index, with);
             ++cases;
           }
+          continue;
+        }
+        if (with == FileFault::kExists && log[index].call == Call::kCreate) {
+          CheckLateFile(scenario, good, index, with);
+          ++cases;
           continue;
         }
         check({index, with, false});

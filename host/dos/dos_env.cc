@@ -134,7 +134,26 @@ PathResult DosEnv::FullPath(std::string_view name) {
   return {full, FileFault::kNone};
 }
 
-OpenResult DosEnv::OpenExisting(const std::string& name) {
+OpenResult DosEnv::OpenExisting(const std::string& name, Judge judge) {
+  // The attributes, which every DOS has (function 4300h); DOS has no links
+  // and no owners, and no way to open the very file looked at but by its
+  // name again.
+  const Registers look = FileCall({.ax = dos::kGetAttributes, .dx = Offset(name.c_str())});
+  if (look.carry) {
+    return {-1,
+            {},
+            dos::FaultFromDosError(HostCall::kOpenExisting,
+                                   ErrorOf(look.ax, major_version_))};
+  }
+  const FileFacts facts{
+      .kind = (look.cx & dos::kDirectoryAttribute) != 0
+                  ? FileFacts::Kind::kDirectory
+                  : FileFacts::Kind::kRegular,
+      .read_only = (look.cx & dos::kReadOnlyAttribute) != 0,
+  };
+  if (const FileFault verdict = judge(facts); verdict != FileFault::kNone) {
+    return {-1, {}, verdict};
+  }
   // Writing only, in the compatibility sharing mode, as DOS 2 knows it.
   const Registers out =
       FileCall({.ax = dos::kOpenForWriting, .dx = Offset(name.c_str())});
@@ -147,9 +166,11 @@ OpenResult DosEnv::OpenExisting(const std::string& name) {
   return {out.ax, {0, out.ax}, FileFault::kNone};
 }
 
-OpenResult DosEnv::Create(const std::string& name) {
+OpenResult DosEnv::CreateNew(const std::string& name) {
   // Create new (DOS 3 and later) fails on a file that has come to exist in
-  // the meantime; DOS 2 has only the call that would cut it.
+  // the meantime, such as another node's on a network drive; DOS 2 has only
+  // the call that would cut it, which then cuts a screen being written just
+  // as this one will be.
   const std::uint16_t function =
       major_version_ >= 3 ? dos::kCreateNew : dos::kCreate;
   const Registers out =

@@ -17,9 +17,16 @@ namespace qvd4ren {
 // failure fails the call that met it and is never put to the user as a
 // question. Every end of the process puts the break settings back.
 //
-// DOS has no inode numbers: two names of one file are found out by their
-// full paths, as DOS resolves them. A file's FileId is its handle, which
-// tells it from every other open file.
+// The files: DOS has no links, no owners and no FIFOs, and no way to open
+// the very file it looked at: an existing file is judged by its attributes
+// (read-only, directory) and then opened by its name. Having no inode
+// numbers either, two names of one file are found out by their full paths,
+// as DOS resolves them; a file's FileId is its handle, which tells it from
+// every other open file. A create is exclusive on DOS 3 and later (5Bh,
+// whose "file exists" is kExists); DOS 2 has only the create that cuts a
+// file already there. Writes go to disks and DOS devices, which never leave
+// a write waiting for a reader. At the key prompt Ctrl-C and Ctrl-Break are
+// keys like any other.
 class DosEnv final : public Env {
  public:
   // The memory a run needs free at its start, in the heap that shares the
@@ -34,8 +41,8 @@ class DosEnv final : public Env {
   bool ConsoleIsInteractive() override { return interactive_; }
   void WaitForKeystroke() override;
   PathResult FullPath(std::string_view name) override;
-  OpenResult OpenExisting(const std::string& name) override;
-  OpenResult Create(const std::string& name) override;
+  OpenResult OpenExisting(const std::string& name, Judge judge) override;
+  OpenResult CreateNew(const std::string& name) override;
   FileFault Truncate(FileHandle handle) override;
   WriteResult Write(FileHandle handle, std::string_view bytes) override;
   FileFault Close(FileHandle handle) override;

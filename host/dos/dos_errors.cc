@@ -19,9 +19,10 @@ FileFault FaultFromDosError(HostCall call, std::uint16_t error) {
     case 0x4B:  // password expired
     case 0x4C:  // login attempt invalid at this time
     case 0x4E:  // not logged in to the network node
-    case 0x50:  // file exists
     case 0x56:  // invalid password
       return FileFault::kAccessDenied;
+    case 0x50:  // file exists: made by another node a moment ago
+      return FileFault::kExists;
     case 0x0F:  // invalid drive
     case 0x14:  // unknown unit
     case 0x33:  // remote computer not listening

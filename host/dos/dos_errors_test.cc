@@ -65,7 +65,7 @@ constexpr Row kRows[] = {
     {0x4C, {75, 75, 75, 75}},        // login not allowed now
     {0x4D, {67, 67, 61, 61}},        // network disk limit exceeded
     {0x4E, {75, 75, 75, 75}},        // not logged in
-    {0x50, {75, 75, 75, 75}},        // file exists
+    {0x50, {75, 75, 75, 75}},        // file exists (and never came free)
     {0x52, {67, 67, 75, 75}},        // cannot make directory entry
     {0x53, {57, 57, 57, 57}},        // failed through int 24h
     {0x56, {75, 75, 75, 75}},        // invalid password
@@ -113,9 +113,15 @@ TEST(DosErrors, EveryOtherCodeFailsTheCallInTheGeneralWay) {
 TEST(DosErrors, ARefusedCreateWithTheNameStillFreeIsAFullDirectory) {
   EXPECT_EQ(CreateFault(0x05, false), FileFault::kNoDirectoryEntry);
   EXPECT_EQ(CreateFault(0x05, true), FileFault::kAccessDenied);
-  EXPECT_EQ(CreateFault(0x50, true), FileFault::kAccessDenied);  // exists
   EXPECT_EQ(CreateFault(0x03, true), FileFault::kPathNotFound);
   EXPECT_EQ(CreateFault(0x15, true), FileFault::kNotReady);
+}
+
+// Create new (5Bh) on a file that another node made a moment ago, on a
+// network drive, is told apart from a refusal: the tool then opens it.
+TEST(DosErrors, AFileMadeMeanwhileIsThereRatherThanRefused) {
+  EXPECT_EQ(CreateFault(0x50, true), FileFault::kExists);
+  EXPECT_EQ(FaultFromDosError(HostCall::kCreate, 0x50), FileFault::kExists);
 }
 
 TEST(DosErrors, CriticalErrorsAreTheirExtendedErrors) {

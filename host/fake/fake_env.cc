@@ -78,7 +78,7 @@ OpenResult FakeEnv::NewHandle(const std::string& path) {
   return {handle, {1, id->second}, FileFault::kNone};
 }
 
-OpenResult FakeEnv::OpenExisting(const std::string& name) {
+OpenResult FakeEnv::OpenExisting(const std::string& name, Judge judge) {
   const std::string path = std::string(kDirectory) + name;
   if (FileFault fault = Injected(Call::kOpen, path, open_fault);
       fault != FileFault::kNone) {
@@ -88,21 +88,29 @@ OpenResult FakeEnv::OpenExisting(const std::string& name) {
   if (!files.contains(target)) {
     return {-1, {}, FileFault::kNotFound};
   }
+  const auto found = facts.find(target);
+  judged.push_back(found == facts.end() ? FileFacts{} : found->second);
+  if (const FileFault verdict = judge(judged.back());
+      verdict != FileFault::kNone) {
+    Note("refuse", path);
+    return {-1, {}, verdict};
+  }
   Note("open", path);
   return NewHandle(target);
 }
 
-OpenResult FakeEnv::Create(const std::string& name) {
+OpenResult FakeEnv::CreateNew(const std::string& name) {
   const std::string path = std::string(kDirectory) + name;
   if (FileFault fault = Injected(Call::kCreate, path, create_fault);
       fault != FileFault::kNone) {
     return {-1, {}, fault};
   }
   const std::string target = Target(path);
+  if (const auto made = made_meanwhile.extract(target)) {
+    files[target] = made.mapped();
+  }
   if (files.contains(target)) {
-    // Made by another run a moment ago: opened as it stands, like the hosts.
-    Note("open", path);
-    return NewHandle(target);
+    return {-1, {}, FileFault::kExists};
   }
   files[target];
   Note("create", path);

@@ -39,17 +39,27 @@ class FakeEnv : public Env {
 
   // Files by full path.
   std::map<std::string, std::string> files;
-  // Other names of files, by full path: a name here opens the file it names
-  // (a link, hard or symbolic).
+  // What a look finds at a file, by full path, where it is not a plain
+  // writable file with one name.
+  std::map<std::string, FileFacts> facts;
+  // Links the host follows, by full path: a name here stands for the file
+  // it names, which may be missing.
   std::map<std::string, std::string> links;
+  // Files that another run makes between the tool's look and its create,
+  // by full path: each comes to exist, with its content, just before the
+  // first create of its name.
+  std::map<std::string, std::string> made_meanwhile;
+  // The facts each judged file was judged by, in order.
+  std::vector<FileFacts> judged;
   // Every successful data write: the path and how many bytes.
   struct Piece {
     std::string path;
     std::size_t size;
   };
   std::vector<Piece> writes;
-  // Every file operation in order: "create WELCOME.ANS", "write WELCOME.ANS
-  // 512", "close WELCOME.ANS", with the file's name only.
+  // Every file operation in order: "create WELCOME.ANS", "open
+  // WELCOME.ANS", "refuse WELCOME.ANS", "write WELCOME.ANS 512", "close
+  // WELCOME.ANS", with the file's name only.
   std::vector<std::string> history;
 
   // Faults to inject, by full path. A fault is reported once and then
@@ -61,7 +71,8 @@ class FakeEnv : public Env {
   std::optional<std::size_t> room;
 
   // Host operations so far (clock, path, open, create, truncate, write,
-  // close), counted from 0, and the one to fail, if any, with which fault.
+  // close; a look and the open that follows it are one), counted from 0,
+  // and the one to fail, if any, with which fault.
   // With `fail_short`, a write that fails first takes half of its bytes;
   // `fail_with` may then be kNone, for a plain short write.
   std::size_t operations = 0;
@@ -82,8 +93,8 @@ class FakeEnv : public Env {
   bool ConsoleIsInteractive() override { return interactive; }
   void WaitForKeystroke() override;
   PathResult FullPath(std::string_view name) override;
-  OpenResult OpenExisting(const std::string& name) override;
-  OpenResult Create(const std::string& name) override;
+  OpenResult OpenExisting(const std::string& name, Judge judge) override;
+  OpenResult CreateNew(const std::string& name) override;
   FileFault Truncate(FileHandle handle) override;
   WriteResult Write(FileHandle handle, std::string_view bytes) override;
   FileFault Close(FileHandle handle) override;

@@ -9,6 +9,8 @@ FileFault FaultFromErrno(HostCall call, int error) {
     case ENOENT:
       return call == HostCall::kOpenExisting ? FileFault::kNotFound
                                              : FileFault::kPathNotFound;
+    case EEXIST:
+      return FileFault::kExists;
     case ENOTDIR:
       return FileFault::kPathNotFound;
     case EACCES:

@@ -19,6 +19,7 @@ TEST(ErrnoFaults, MapOntoTheFailureTable) {
            Case{kOpenExisting, ENOENT, kNotFound},
            Case{kCreate, ENOENT, kPathNotFound},
            Case{kCreate, ENOTDIR, kPathNotFound},
+           Case{kCreate, EEXIST, kExists},
            Case{kOpenExisting, EACCES, kAccessDenied},
            Case{kCreate, EACCES, kAccessDenied},
            Case{kOpenExisting, EPERM, kAccessDenied},

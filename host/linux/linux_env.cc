@@ -119,11 +119,11 @@ PathResult LinuxEnv::FullPath(std::string_view name) {
   return {std::move(path), FileFault::kNone};
 }
 
-OpenResult LinuxEnv::OpenExisting(const std::string& name) {
-  return OpenExistingFile(name);
+OpenResult LinuxEnv::OpenExisting(const std::string& name, Judge judge) {
+  return OpenExistingFile(name, judge);
 }
 
-OpenResult LinuxEnv::Create(const std::string& name) {
+OpenResult LinuxEnv::CreateNew(const std::string& name) {
   return CreateNewFile(name);
 }
 

@@ -10,6 +10,16 @@ namespace qvd4ren {
 // standard descriptor is reopened on /dev/null, so that no output file can
 // take its number, and a broken pipe or a file size limit turns into a
 // failed write rather than a signal.
+//
+// Its own ways. The files: a symbolic link, at the name or on the way, is
+// followed only when it belongs to the user the tool runs as or to root
+// and has no second name, at most 40 in a row; a file is looked at without
+// being opened and then opened through the look (safe_open.h). A FIFO or
+// device is written without ever blocking, and a write that it takes
+// nothing of for a second is kNoDevice (room_wait.h). At the key prompt, a
+// signal whose default action ends or stops the process puts the terminal
+// back first, and going on after a stop takes the one-key mode again
+// (keystroke.h).
 class LinuxEnv final : public Env {
  public:
   LinuxEnv();
@@ -19,8 +29,8 @@ class LinuxEnv final : public Env {
   bool ConsoleIsInteractive() override;
   void WaitForKeystroke() override;
   PathResult FullPath(std::string_view name) override;
-  OpenResult OpenExisting(const std::string& name) override;
-  OpenResult Create(const std::string& name) override;
+  OpenResult OpenExisting(const std::string& name, Judge judge) override;
+  OpenResult CreateNew(const std::string& name) override;
   FileFault Truncate(FileHandle handle) override;
   WriteResult Write(FileHandle handle, std::string_view bytes) override;
   FileFault Close(FileHandle handle) override;

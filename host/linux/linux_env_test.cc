@@ -80,7 +80,7 @@ std::string StandardDescriptorsAfterStart(std::initializer_list<int> closed) {
       for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         seen += std::to_string(fd) + ": " + Describe(fd) + ", ";
       }
-      const OpenResult file = env.Create("WELCOME.ANS");
+      const OpenResult file = env.CreateNew("WELCOME.ANS");
       seen += file.fault == FileFault::kNone && file.handle > STDERR_FILENO
                   ? "a new file above them"
                   : "a new file on " + std::to_string(file.handle);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -20,9 +21,9 @@ namespace {
 
 // O_NONBLOCK: a FIFO with no reader fails the open instead of hanging it,
 // and it stays on, so that no write waits for ever either.
-constexpr int kWriteFlags =
-    O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW;
-constexpr int kStepFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
+constexpr int kWriteFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+// A look at a name, which opens nothing: no device's or FIFO's open runs.
+constexpr int kLookFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
 
 // A descriptor of the walk's own, closed when it is replaced or goes.
 class Descriptor {
@@ -45,9 +46,8 @@ class Descriptor {
   int fd_;  // AT_FDCWD for the current directory, which is no one's to close
 };
 
-int OpenAt(int directory, const std::string& name, int flags) {
-  return RetryInterrupted(
-      [&] { return openat(directory, name.c_str(), flags, 0666); });
+int OpenAt(int directory, const char* name, int flags) {
+  return RetryInterrupted([&] { return openat(directory, name, flags, 0666); });
 }
 
 int StatusOf(int fd, struct stat& info) {
@@ -62,22 +62,84 @@ OpenResult Refused(HostCall call, int error) {
       error == ELOOP ? FileFault::kAccessDenied : FaultFromErrno(call, error)};
 }
 
-// The file at the end of the walk, open as `fd`. Without its identity it
-// could not be told from the other output file, so a failure to find it
-// fails the open.
-OpenResult Opened(int fd, HostCall call) {
+FileId IdOf(const struct stat& info) { return {info.st_dev, info.st_ino}; }
+
+FileFacts FactsOf(const struct stat& info) {
+  using Kind = FileFacts::Kind;
+  const uid_t owner = info.st_uid;
+  return {
+      .kind = S_ISREG(info.st_mode)   ? Kind::kRegular
+              : S_ISDIR(info.st_mode) ? Kind::kDirectory
+                                      : Kind::kOther,
+      .names = static_cast<std::uint32_t>(
+          std::min<nlink_t>(info.st_nlink, UINT32_MAX)),
+      .read_only = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0,
+      .trusted_owner = owner == geteuid() || owner == 0,
+  };
+}
+
+// The file just created as `fd`. Without its identity it could not be told
+// from the other output file, so a failure to find it fails the open.
+OpenResult Created(int fd) {
   struct stat info {};
-  int error = 0;
   if (StatusOf(fd, info) != 0) {
-    error = errno;
-  } else if (info.st_nlink > 1) {
-    error = EACCES;
-  }
-  if (error != 0) {
+    const int error = errno;
     (void)close(fd);
-    return Refused(call, error);
+    return Refused(HostCall::kCreate, error);
   }
-  return {fd, {info.st_dev, info.st_ino}, FileFault::kNone};
+  return {fd, IdOf(info), FileFault::kNone};
+}
+
+// "/proc/self/fd/N": the file that descriptor N is open on, whatever its
+// name is now.
+std::array<char, 32> ThroughDescriptor(int fd) {
+  constexpr std::string_view kPrefix = "/proc/self/fd/";
+  std::array<char, 32> path{};
+  std::copy(kPrefix.begin(), kPrefix.end(), path.begin());
+  char* end = path.data() + kPrefix.size();
+  auto number = static_cast<unsigned>(fd);
+  char* digits = end;
+  do {
+    *end++ = static_cast<char>('0' + number % 10U);
+    number /= 10U;
+  } while (number != 0U);
+  std::reverse(digits, end);
+  return path;
+}
+
+// Opens for writing the file looked at as `look`, `name` in `directory`,
+// whose status is `info`, if `judge` lets it be.
+OpenResult OpenJudged(int directory, const std::string& name, int look,
+                      const struct stat& info, Judge judge) {
+  if (const FileFault verdict = judge(FactsOf(info));
+      verdict != FileFault::kNone) {
+    return {-1, {}, verdict};
+  }
+  int fd = OpenAt(AT_FDCWD, ThroughDescriptor(look).data(), kWriteFlags);
+  if (fd < 0 && errno == ENOENT) {
+    // No /proc: the name again, for a regular file only, since opening a
+    // FIFO or device is already what must not happen to the wrong one.
+    if (!S_ISREG(info.st_mode)) {
+      return {-1, {}, FileFault::kAccessDenied};
+    }
+    fd = OpenAt(directory, name.c_str(), kWriteFlags | O_NOFOLLOW);
+  }
+  if (fd < 0) {
+    return Refused(HostCall::kOpenExisting, errno);
+  }
+  struct stat opened {};
+  if (StatusOf(fd, opened) != 0) {
+    const int error = errno;
+    (void)close(fd);
+    return Refused(HostCall::kOpenExisting, error);
+  }
+  if (!(IdOf(opened) == IdOf(info)) || opened.st_nlink == 0) {
+    // Removed since the look, or another put in its place (opened by the
+    // name), to be looked at anew.
+    (void)close(fd);
+    return {-1, {}, FileFault::kNotFound};
+  }
+  return {fd, IdOf(info), FileFault::kNone};
 }
 
 // Puts the text of a link in front of `rest`, if the link may be followed:
@@ -125,34 +187,10 @@ std::string TakeComponent(std::string& path) {
   return component;
 }
 
-// How often the last component may turn out to be there after all when
-// created, and gone when opened, before the open gives up.
-constexpr int kMostTurns = 8;
-
-// Opens the last component, `name` in `directory`; creates it first for
-// kCreate. A file that another run made between the look and the create is
-// opened as it stands. -1 with errno set on failure: ELOOP for a link.
-int OpenLast(int directory, const std::string& name, HostCall call) {
-  for (int turn = 0; turn < kMostTurns; ++turn) {
-    if (call == HostCall::kCreate) {
-      // Exclusive, and so never through a link.
-      const int fd = OpenAt(directory, name, kWriteFlags | O_CREAT | O_EXCL);
-      if (fd >= 0 || errno != EEXIST) {
-        return fd;
-      }
-    }
-    const int fd = OpenAt(directory, name, kWriteFlags);
-    if (fd >= 0 || errno != ENOENT || call != HostCall::kCreate) {
-      return fd;
-    }
-  }
-  errno = EACCES;  // someone keeps making and removing it
-  return -1;
-}
-
-// Resolves `path` from the current directory one component at a time and
-// opens what it names for writing, as `call` says.
-OpenResult Resolve(std::string path, HostCall call) {
+// Resolves `path` from the current directory one component at a time; for
+// kCreate creates what it names exclusively, else opens what it names, as
+// `judge` lets it.
+OpenResult Resolve(std::string path, HostCall call, Judge judge) {
   Descriptor directory;
   int links = 0;
   while (true) {
@@ -169,19 +207,26 @@ OpenResult Resolve(std::string path, HostCall call) {
     }
     const std::string component = TakeComponent(path);
     const bool last = path.empty();
-    if (last) {
-      const int fd = OpenLast(directory.Fd(), component, call);
+    const bool creating = last && call == HostCall::kCreate;
+    if (creating) {
+      // Exclusive, and so never through a link.
+      const int fd = OpenAt(directory.Fd(), component.c_str(),
+                            kWriteFlags | O_NOFOLLOW | O_CREAT | O_EXCL);
       if (fd >= 0) {
-        return Opened(fd, call);
+        return Created(fd);
       }
-      if (errno != ELOOP) {
+      if (errno != EEXIST) {
         return Refused(call, errno);
       }
+      // Something stands there: a link to follow, or anything else.
     }
-    // A directory on the way, or a link at the name or in a directory's
-    // place: looked at without being opened.
-    const int fd = OpenAt(directory.Fd(), component, kStepFlags);
+    // Looked at without being opened.
+    const int fd = OpenAt(directory.Fd(), component.c_str(), kLookFlags);
     if (fd < 0) {
+      // Gone again since the create found it.
+      if (creating && errno == ENOENT) {
+        return {-1, {}, FileFault::kExists};
+      }
       return Refused(call, errno);
     }
     Descriptor step(fd);
@@ -193,13 +238,10 @@ OpenResult Resolve(std::string path, HostCall call) {
       if (const int error = FollowLink(fd, info, links, path); error != 0) {
         return Refused(call, error);
       }
+    } else if (creating) {
+      return {-1, {}, FileFault::kExists};
     } else if (last) {
-      // No longer a link: whatever came in its place is opened again, as
-      // often as the links allowed.
-      if (++links > kMostLinks) {
-        return Refused(call, ELOOP);
-      }
-      path = component;
+      return OpenJudged(directory.Fd(), component, fd, info, judge);
     } else if (S_ISDIR(info.st_mode)) {
       directory.Reset(step.Release());
     } else {
@@ -208,14 +250,17 @@ OpenResult Resolve(std::string path, HostCall call) {
   }
 }
 
+// A create judges nothing: the file it makes is new.
+FileFault NoJudging(const FileFacts& /*facts*/) { return FileFault::kNone; }
+
 }  // namespace
 
-OpenResult OpenExistingFile(const std::string& name) {
-  return Resolve(name, HostCall::kOpenExisting);
+OpenResult OpenExistingFile(const std::string& name, Judge judge) {
+  return Resolve(name, HostCall::kOpenExisting, judge);
 }
 
 OpenResult CreateNewFile(const std::string& name) {
-  return Resolve(name, HostCall::kCreate);
+  return Resolve(name, HostCall::kCreate, NoJudging);
 }
 
 }  // namespace qvd4ren

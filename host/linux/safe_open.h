@@ -12,22 +12,24 @@ namespace qvd4ren {
 // never left to follow a link there: the name is resolved one component at
 // a time, and a symbolic link met on the way, at the name or in the place
 // of a directory, is followed only when it belongs to the user the tool
-// runs as or to root and has no second name. A file with a second name is
-// refused as well: with hard links unprotected, anyone may have given a
-// file of someone else's a name in the board's directory.
+// runs as or to root and has no second name. What stands at the end is
+// looked at without being opened (O_PATH), judged, and only then opened
+// for writing, through the look itself (/proc/self/fd), so that the file
+// opened is the one judged whatever is put at its name meanwhile. Where
+// /proc is not mounted, a regular file is opened again by its name, and
+// must be the one judged; anything else is refused.
 
 // The most links one name may lead through; beyond, the open is refused.
 inline constexpr int kMostLinks = 40;
 
 // The existing file `name` in the current directory, or at the end of its
-// trusted chain of links, opened for writing without changing it.
-// kNotFound when there is no such file.
-OpenResult OpenExistingFile(const std::string& name);
+// trusted chain of links, judged by `judge` and opened for writing without
+// changing it. kNotFound when there is no such file.
+OpenResult OpenExistingFile(const std::string& name, Judge judge);
 
 // The missing file `name` in the current directory, or at the end of its
-// trusted chain of links, created and opened for writing. A file that has
-// come to exist there meanwhile, made by another run a moment ago, is
-// opened as OpenExistingFile would open it.
+// trusted chain of links, created and opened for writing. kExists when
+// something other than a link stands there.
 OpenResult CreateNewFile(const std::string& name);
 
 }  // namespace qvd4ren

@@ -69,30 +69,42 @@ bool IsDiskFile(HANDLE handle) { return GetFileType(handle) == FILE_TYPE_DISK; }
 // Readers may share the file, and so may writers: runs at the same moment
 // write the same bytes to the same places, so each ends with the whole
 // screens.
+constexpr DWORD kWriteAccess = GENERIC_WRITE | FILE_READ_ATTRIBUTES;
+constexpr DWORD kWriteSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
 HANDLE OpenForWriting(const std::wstring& name, DWORD disposition,
                       DWORD flags) {
-  return CreateFileW(name.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES,
-                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
-                     FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+  return CreateFileW(name.c_str(), kWriteAccess, kWriteSharing, nullptr,
+                     disposition, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+}
+
+// The name itself looked at, never what a link at it names, and a
+// directory too: for its attributes only, which no share mode keeps out.
+HANDLE Look(const std::wstring& name) {
+  return CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING,
+                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                     nullptr);
 }
 
 OpenResult Failed(HostCall call) {
   return {-1, {}, FaultFromWindowsError(call, GetLastError())};
 }
 
-OpenResult Refused(HANDLE handle) {
-  CloseHandle(handle);
-  return {-1, {}, FileFault::kAccessDenied};
+OpenResult Refused(FileFault fault) { return {-1, {}, fault}; }
+
+FileId IdOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return {info.dwVolumeSerialNumber,
+          (std::uint64_t{info.nFileIndexHigh} << 32U) | info.nFileIndexLow};
 }
 
-// The open file with its identity. A file with a second name is refused:
-// anyone may have given someone else's file a name in the board's
-// directory. Without its identity it could not be told from the other
-// output file, so a failure to find it fails the open.
-OpenResult Opened(HANDLE handle, HostCall call) {
+// A file open as `handle`, with its identity; without it the file could
+// not be told from the other output file, so a failure to find it fails
+// the open. A device or pipe has no file index: its handle keeps it apart
+// from every other open file.
+OpenResult Identified(HANDLE handle, HostCall call) {
   if (!IsDiskFile(handle)) {
-    // A device or pipe has no file index; its handle keeps it apart from
-    // every other open file.
     return {AsFileHandle(handle),
             {0, static_cast<std::uint64_t>(AsFileHandle(handle))},
             FileFault::kNone};
@@ -103,18 +115,64 @@ OpenResult Opened(HANDLE handle, HostCall call) {
     CloseHandle(handle);
     return failed;
   }
-  if (info.nNumberOfLinks > 1) {
-    return Refused(handle);
-  }
-  return {AsFileHandle(handle),
-          {info.dwVolumeSerialNumber,
-           (std::uint64_t{info.nFileIndexHigh} << 32U) | info.nFileIndexLow},
-          FileFault::kNone};
+  return {AsFileHandle(handle), IdOf(info), FileFault::kNone};
 }
 
-// How often a file may turn out to be there after all when created, and
-// gone when opened, before the create gives up.
-constexpr int kMostTurns = 8;
+// Opens for writing the file `name` looked at as `look`, if it is no link
+// and `judge` lets it be.
+OpenResult OpenLooked(const std::wstring& name, HANDLE look, Judge judge) {
+  using Kind = FileFacts::Kind;
+  if (!IsDiskFile(look)) {
+    if (const FileFault verdict = judge({.kind = Kind::kOther});
+        verdict != FileFault::kNone) {
+      return Refused(verdict);
+    }
+    const HANDLE handle = ReOpenFile(look, kWriteAccess, kWriteSharing, 0);
+    return handle == INVALID_HANDLE_VALUE
+               ? Failed(HostCall::kOpenExisting)
+               : Identified(handle, HostCall::kOpenExisting);
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(look, &info)) {
+    return Failed(HostCall::kOpenExisting);
+  }
+  const DWORD attributes = info.dwFileAttributes;
+  const bool reparse = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  if (reparse && (!GetFileInformationByHandleEx(look, FileAttributeTagInfo,
+                                                &tag, sizeof tag) ||
+                  IsReparseTagNameSurrogate(tag.ReparseTag))) {
+    // A symbolic link or a junction: whoever could write the directory may
+    // have put it there.
+    return Refused(FileFault::kAccessDenied);
+  }
+  const FileFacts facts{
+      .kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Kind::kDirectory
+                                                           : Kind::kRegular,
+      .names = info.nNumberOfLinks,
+      .read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0,
+  };
+  if (const FileFault verdict = judge(facts); verdict != FileFault::kNone) {
+    return Refused(verdict);
+  }
+  // The look's own file again; but data kept by a file system filter (a
+  // file held in the cloud, a deduplicated file) is written through the
+  // filter, so opened again by its name. Either must be the file judged:
+  // wine, for one, opens ReOpenFile's by its name too.
+  const HANDLE handle = reparse
+                            ? OpenForWriting(name, OPEN_EXISTING, 0)
+                            : ReOpenFile(look, kWriteAccess, kWriteSharing, 0);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return Failed(HostCall::kOpenExisting);
+  }
+  const OpenResult opened = Identified(handle, HostCall::kOpenExisting);
+  if (opened.fault == FileFault::kNone && !(opened.id == IdOf(info))) {
+    // Another file put at the name since the look, to be looked at anew.
+    CloseHandle(handle);
+    return Refused(FileFault::kNotFound);
+  }
+  return opened;
+}
 
 }  // namespace
 
@@ -170,68 +228,26 @@ PathResult WindowsEnv::FullPath(std::string_view name) {
   return {Utf8(full), FileFault::kNone};
 }
 
-OpenResult WindowsEnv::OpenExisting(const std::string& name) {
+OpenResult WindowsEnv::OpenExisting(const std::string& name, Judge judge) {
   const std::wstring wide = Wide(name);
-  // The name itself, never what a link at it names.
-  HANDLE handle =
-      OpenForWriting(wide, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
-  if (handle == INVALID_HANDLE_VALUE) {
+  const HANDLE look = Look(wide);
+  if (look == INVALID_HANDLE_VALUE) {
     return Failed(HostCall::kOpenExisting);
   }
-  FILE_ATTRIBUTE_TAG_INFO tag{};
-  if (!IsDiskFile(handle) ||
-      !GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag,
-                                    sizeof tag) ||
-      (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-    return Opened(handle, HostCall::kOpenExisting);
-  }
-  // A symbolic link or a junction: whoever could write the directory may
-  // have put it there.
-  if (IsReparseTagNameSurrogate(tag.ReparseTag)) {
-    return Refused(handle);
-  }
-  // Data kept by a file system filter (a file held in the cloud, a
-  // deduplicated file): opened again through the filter, if it is still the
-  // same file.
-  const OpenResult seen = Opened(handle, HostCall::kOpenExisting);
-  if (seen.fault != FileFault::kNone) {
-    return seen;
-  }
-  CloseHandle(handle);
-  handle = OpenForWriting(wide, OPEN_EXISTING, 0);
-  if (handle == INVALID_HANDLE_VALUE) {
-    return Failed(HostCall::kOpenExisting);
-  }
-  const OpenResult opened = Opened(handle, HostCall::kOpenExisting);
-  if (opened.fault == FileFault::kNone && !(opened.id == seen.id)) {
-    return Refused(handle);
-  }
+  const OpenResult opened = OpenLooked(wide, look, judge);
+  CloseHandle(look);
   return opened;
 }
 
-OpenResult WindowsEnv::Create(const std::string& name) {
-  const std::wstring wide = Wide(name);
-  for (int turn = 0; turn < kMostTurns; ++turn) {
-    // Exclusive: whatever has come to stand at the name, a link included,
-    // makes it fail.
-    HANDLE handle =
-        OpenForWriting(wide, CREATE_NEW, FILE_FLAG_OPEN_REPARSE_POINT);
-    if (handle != INVALID_HANDLE_VALUE) {
-      return Opened(handle, HostCall::kCreate);
-    }
-    const DWORD error = GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
-      return Failed(HostCall::kCreate);
-    }
-    // Another run's file of a moment ago, opened as it stands, unless it
-    // is gone again.
-    const OpenResult existing = OpenExisting(name);
-    if (existing.fault != FileFault::kNotFound) {
-      return existing;
-    }
+OpenResult WindowsEnv::CreateNew(const std::string& name) {
+  // Exclusive: whatever has come to stand at the name, a link included,
+  // makes it fail.
+  const HANDLE handle =
+      OpenForWriting(Wide(name), CREATE_NEW, FILE_FLAG_OPEN_REPARSE_POINT);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return Failed(HostCall::kCreate);
   }
-  // Someone keeps making and removing it.
-  return {-1, {}, FileFault::kAccessDenied};
+  return Identified(handle, HostCall::kCreate);
 }
 
 FileFault WindowsEnv::Truncate(FileHandle handle) {

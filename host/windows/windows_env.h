@@ -13,9 +13,15 @@ namespace qvd4ren {
 // shows code page 437 until the process ends.
 //
 // The files: readers and other writers may keep them open, one that keeps
-// writers out gives a sharing violation; a symbolic link or junction at the
-// name is never followed, and a file with a second name (a hard link) is
-// never opened (both kAccessDenied).
+// writers out gives a sharing violation. A symbolic link or junction at the
+// name is never followed (kAccessDenied). An existing file is looked at for
+// its attributes only, then the very file looked at is opened again for
+// writing (ReOpenFile); a file kept by a file system filter is opened again
+// by its name, and must be the one looked at. Files have no owner the tool
+// judges. No pipe can stand at a name in a directory, so a write never
+// waits for a reader. At the key prompt Ctrl+C is a key, and a console
+// event that ends the process puts the console back first
+// (windows_console.h).
 class WindowsEnv final : public Env {
  public:
   WindowsEnv();
@@ -25,8 +31,8 @@ class WindowsEnv final : public Env {
   bool ConsoleIsInteractive() override;
   void WaitForKeystroke() override;
   PathResult FullPath(std::string_view name) override;
-  OpenResult OpenExisting(const std::string& name) override;
-  OpenResult Create(const std::string& name) override;
+  OpenResult OpenExisting(const std::string& name, Judge judge) override;
+  OpenResult CreateNew(const std::string& name) override;
   FileFault Truncate(FileHandle handle) override;
   WriteResult Write(FileHandle handle, std::string_view bytes) override;
   FileFault Close(FileHandle handle) override;

@@ -19,9 +19,10 @@ FileFault FaultFromWindowsError(HostCall call, std::uint32_t error) {
     case ERROR_PATH_NOT_FOUND:
       return FileFault::kPathNotFound;
     case ERROR_ACCESS_DENIED:
+      return FileFault::kAccessDenied;
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
-      return FileFault::kAccessDenied;
+      return FileFault::kExists;
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
       return FileFault::kSharingViolation;

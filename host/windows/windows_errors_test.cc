@@ -30,10 +30,10 @@ TEST(WindowsErrors, MapOntoTheFailureTable) {
                 kPathFileAccessError},
            Case{kCreate, ERROR_ACCESS_DENIED, kAccessDenied,
                 kPathFileAccessError},
-           Case{kCreate, ERROR_FILE_EXISTS, kAccessDenied,
-                kPathFileAccessError},
-           Case{kCreate, ERROR_ALREADY_EXISTS, kAccessDenied,
-                kPathFileAccessError},
+           // Told apart so that the file made meanwhile is opened instead;
+           // the error is for a name that never comes free.
+           Case{kCreate, ERROR_FILE_EXISTS, kExists, kPathFileAccessError},
+           Case{kCreate, ERROR_ALREADY_EXISTS, kExists, kPathFileAccessError},
            Case{kOpenExisting, ERROR_SHARING_VIOLATION, kSharingViolation,
                 kPermissionDenied},
            Case{kWrite, ERROR_LOCK_VIOLATION, kSharingViolation,

@@ -52,6 +52,11 @@ inline constexpr std::uint16_t kIsConsoleInput = 0x01;
 inline constexpr std::uint16_t kIsConsoleOutput = 0x02;
 inline constexpr std::uint16_t kRawMode = 0x20;
 
+// A file's attributes, bits of CX (kGetAttributes): read-only, and a
+// directory.
+inline constexpr std::uint16_t kReadOnlyAttribute = 0x01;
+inline constexpr std::uint16_t kDirectoryAttribute = 0x10;
+
 }  // namespace qvd4ren::dos
 
 #endif  // QVD4REN_RUNTIME_DOS_DOS_FUNCTIONS_H_
