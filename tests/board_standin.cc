@@ -32,24 +32,29 @@ constexpr const char* kSharedFile = "/dev/shm/qvd4ren-board-nodes";
 constexpr std::string_view kMark = "node 1: waiting for a caller";
 constexpr int kSemaphoreValue = 42;
 
-// The argument semctl takes for SETVAL, which the caller must declare.
+// The argument semctl takes, which the caller must declare, whole, as
+// semctl reads it whole.
 union SemaphoreArgument {
   int value;
+  // cppcheck-suppress unusedStructMember
   semid_ds* status;
+  // cppcheck-suppress unusedStructMember
   unsigned short* values;
 };
 
 bool Failed(const char* call, const char* what) {
-  std::fprintf(stderr, "board stand-in: %s of %s failed: %s\n", call, what,
-               std::strerror(errno));
+  (void)std::fprintf(stderr, "board stand-in: %s of %s failed: %s\n", call,
+                     what, std::strerror(errno));
   return false;
 }
 
 bool Lost(const char* what, const char* how) {
-  std::fprintf(stderr, "board stand-in: %s %s\n", what, how);
+  (void)std::fprintf(stderr, "board stand-in: %s %s\n", what, how);
   return false;
 }
 
+// What shmat gives for a failure.
+// NOLINTNEXTLINE(performance-no-int-to-ptr)
 void* const kNotAttached = reinterpret_cast<void*>(-1);
 
 // Makes the segment of `key` with the mark in it; left attached if `keep`.
@@ -143,6 +148,6 @@ int main(int argc, char** argv) {
   const std::string_view mode = argc == 2 ? argv[1] : "";
   if (mode == "hold") return Hold() ? 0 : 1;
   if (mode == "check") return Check() ? 0 : 1;
-  std::fprintf(stderr, "usage: qvd4ren_board_standin hold|check\n");
+  (void)std::fprintf(stderr, "usage: qvd4ren_board_standin hold|check\n");
   return 2;
 }

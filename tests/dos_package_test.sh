@@ -1,7 +1,8 @@
 #!/bin/sh
 # The DOS zip of the build tree $1: the program, the licence and README.TXT
 # at its top, nothing else; the texts in CP437 (here ASCII) with CR LF
-# lines; the program a .COM that fits its segment.
+# lines, none as wide as the screen; the program a .COM that fits its
+# segment.
 set -eu
 build=$1
 work=$(mktemp -d)
@@ -23,6 +24,10 @@ for text in LICENSE README.TXT; do
     fail "$text does not end in CR LF"
   [ "$(grep -c "$(printf '\r')\$" "$file")" = "$(wc -l <"$file")" ] ||
     fail "$text has a line without CR LF"
+  # A line of 80 characters wraps, on a screen of 80 columns, into an
+  # empty one.
+  wide=$(tr -d '\r' <"$file" | awk 'length($0) >= 80')
+  [ -z "$wide" ] || fail "$text has lines of 80 columns or more: $wide"
   # Printable ASCII, which CP437 shares, tabs and line ends only.
   if LC_ALL=C grep -q "$(printf '[^\t\r -~]')" "$file"; then
     fail "$text has bytes other than printable ASCII"

@@ -3,6 +3,8 @@
 //
 //   QVD4REN_FAIL_CALL=k    fail the k-th counted call, counting from 1
 //   QVD4REN_FAIL_ERRNO=n   with errno n
+//   QVD4REN_FULL_FROM=k    fail every write from the k-th counted call on
+//                          with ENOSPC, as a disk that fills up then does
 //   QVD4REN_CALL_LOG=path  append one line per counted call to `path`
 //   QVD4REN_SWAP_IN=name   once a tracked descriptor is seen to be a symbolic
 //                          link, rename `name` over that output file's name
@@ -40,6 +42,7 @@ constexpr int kTrackedLimit = 1024;
 struct Settings {
   long fail_at = 0;
   int error = 0;
+  long full_from = 0;
   int log = -1;
   const char* swap_in = nullptr;
   std::string pause_file;
@@ -70,6 +73,9 @@ const Settings& Current() {
     }
     if (const char* error = std::getenv("QVD4REN_FAIL_ERRNO")) {
       parsed.error = static_cast<int>(std::strtol(error, nullptr, 10));
+    }
+    if (const char* full = std::getenv("QVD4REN_FULL_FROM")) {
+      parsed.full_from = std::strtol(full, nullptr, 10);
     }
     if (const char* log = std::getenv("QVD4REN_CALL_LOG")) {
       parsed.log = Real<OpenFunction>("open")(
@@ -128,6 +134,15 @@ bool FailsNow(const char* call, const char* file = nullptr) {
   }
   if (g_calls != settings.fail_at) return false;
   errno = settings.error;
+  return true;
+}
+
+// True, with errno set, once the disk has filled up: from the counted call
+// QVD4REN_FULL_FROM names on.
+bool DiskIsFull() {
+  const Settings& settings = Current();
+  if (settings.full_from <= 0 || g_calls < settings.full_from) return false;
+  errno = ENOSPC;
   return true;
 }
 
@@ -243,6 +258,7 @@ int openat64(int dir, const char* path, int flags, ...) {  // NOLINT
 ssize_t write(int fd, const void* bytes, size_t size) {  // NOLINT
   const char* file = TrackedFile(fd);
   if (file != nullptr && FailsNow("write", file)) return -1;
+  if (file != nullptr && DiskIsFull()) return -1;
   static const auto real = Real<WriteFunction>("write");
   return real(fd, bytes, size);
 }

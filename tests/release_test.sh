@@ -5,6 +5,7 @@
 # byte for byte. The release must hold one file of each kind and a
 # SHA256SUMS that checks; and where the presets' own build trees are there,
 # already tested, each program in the release must be the one they built.
+# Last, what the documents say of it (tests/documents_test.sh).
 set -euo pipefail
 # Within a time limit, with everything it starts: two releases take some
 # 25 minutes on two cores.
@@ -80,3 +81,6 @@ for kind in "${kinds[@]}"; do
     fail "$(basename "$artefact") holds another program than $tree/$built"
   echo "$(basename "$artefact"): $(stat -c %s "$artefact") bytes, its program the one tested in $tree"
 done
+
+# What the documents say of the release.
+"$root/tests/documents_test.sh" "$release"

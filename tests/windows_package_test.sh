@@ -1,10 +1,17 @@
 #!/bin/sh
-# The Windows zip of the build tree $1: the program, the licence and
-# README.txt, nothing else; README.txt with CR LF line ends, naming the
-# Windows the program needs, which its header names too; a console program
-# of the zip's kind (win64, win32) that needs no DLL beyond Windows' own.
+# The Windows zip of the build tree $1: the program, the licence, README.txt
+# and the task for the Task Scheduler, nothing else; the licence and
+# README.txt with CR LF line ends and no line as wide as a console, so
+# that Notepad, type and more show them as they are, README.txt naming the
+# Windows the program needs, which its header names too; the task in
+# UTF-16, as Windows writes one, and taken by wine's schtasks with its
+# catching up of a missed run; a console program of the zip's kind (win64,
+# win32) that needs no DLL beyond Windows' own.
+# Usage: windows_package_test.sh BUILD-DIR WINE-LOADER WINE-PREFIX
 set -eu
 build=$1
+loader=$2
+prefix=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "$*" >&2; exit 1; }
@@ -21,13 +28,39 @@ unzip -q "$1" -d "$work/unpacked"
 top=$work/unpacked/$(basename "$1" .zip)
 
 files=$(cd "$top" && find . -type f | sort | tr '\n' ' ')
-[ "$files" = "./LICENSE ./README.txt ./qvd4ren.exe " ] || fail "files: $files"
+[ "$files" = "./LICENSE ./README.txt ./qvd4ren-task.xml ./qvd4ren.exe " ] ||
+  fail "files: $files"
 
-# Every line ends in CR LF, the last one too.
-[ "$(tail -c 2 "$top/README.txt" | od -An -c | tr -d ' ')" = '\r\n' ] ||
-  fail "README.txt does not end in CR LF"
-[ "$(grep -c "$(printf '\r')\$" "$top/README.txt")" = "$(wc -l <"$top/README.txt")" ] ||
-  fail "README.txt has a line without CR LF"
+for text in LICENSE README.txt; do
+  # Every line ends in CR LF, the last one too.
+  [ "$(tail -c 2 "$top/$text" | od -An -c | tr -d ' ')" = '\r\n' ] ||
+    fail "$text does not end in CR LF"
+  [ "$(grep -c "$(printf '\r')\$" "$top/$text")" = "$(wc -l <"$top/$text")" ] ||
+    fail "$text has a line without CR LF"
+  # A line of 80 characters wraps, on a console of 80 columns, into an
+  # empty one.
+  wide=$(tr -d '\r' <"$top/$text" | awk 'length($0) >= 80')
+  [ -z "$wide" ] || fail "$text has lines of 80 columns or more: $wide"
+done
+readme=$(tr -d '\r' <"$top/README.txt" | tr '\n' ' ' | tr -s ' ')
+printf "%s\n" "$readme" |
+  grep -qF 'schtasks /Create /TN qvd4ren /XML C:\BBS\qvd4ren-task.xml /F' ||
+  fail "README.txt does not create the task from its file"
+
+task=$top/qvd4ren-task.xml
+[ "$(head -c 2 "$task" | od -An -tx1 | tr -d ' ')" = fffe ] ||
+  fail "the task is not UTF-16 with its byte order mark"
+iconv -f UTF-16 -t UTF-8 "$task" | grep -q '<StartWhenAvailable>true<' ||
+  fail "the task does not catch up a missed run"
+# wine's Task Scheduler reads it as Windows' does, and keeps the settings.
+cp "$task" "$prefix/drive_c/qvd4ren-task.xml"
+WINEPREFIX=$prefix WINEDEBUG=-all "$loader" schtasks /Create \
+  /TN qvd4ren-package-test /XML 'C:\qvd4ren-task.xml' /F >/dev/null ||
+  fail "schtasks does not take the task"
+registered=$prefix/drive_c/windows/system32/tasks/qvd4ren-package-test
+grep -q '<StartWhenAvailable>true<' "$registered" ||
+  fail "the task registered does not catch up a missed run"
+rm -f "$registered" "$prefix/drive_c/qvd4ren-task.xml"
 
 tr -d '\r' <"$top/README.txt" | tr '\n' ' ' | grep -q "It runs on $runs_on," ||
   fail "README.txt does not say it runs on $runs_on"
@@ -44,4 +77,5 @@ for field in MinorOSystemVersion MinorSubsystemVersion; do
 done
 dlls=$(echo "$headers" | sed -n 's/.*DLL Name: //p' | tr 'A-Z' 'a-z' | sort | tr '\n' ' ')
 [ "$dlls" = "kernel32.dll msvcrt.dll " ] || fail "needs the DLLs $dlls"
-echo "$(basename "$1"): $files; $magic for Windows 6.0; DLLs: $dlls"
+echo "$(basename "$1"): $files; $magic for Windows 6.0; DLLs: $dlls;" \
+  "the task taken by schtasks"

@@ -48,8 +48,10 @@ void WriteLines(Env& env, std::span<const std::string_view> lines,
 void WriteHelp(Env& env, const About& about) {
   env.ConsoleWrite("Usage: ");
   env.ConsoleWrite(about.name);
-  env.ConsoleWrite(about.slash_options ? " [/? | --version]"
-                                       : " [--help | --version]");
+  // Views, not C strings, whose length the C library would be asked.
+  constexpr std::string_view kSlashForm = " [/? | --version]";
+  constexpr std::string_view kDashForm = " [--help | --version]";
+  env.ConsoleWrite(about.slash_options ? kSlashForm : kDashForm);
   env.ConsoleWrite(about.line_end);
   constexpr std::string_view kWhat[] = {
       "",

@@ -1,6 +1,7 @@
 # What goes into /usr/share/doc/qvd4ren beside the tool: the README, the
 # licence as a machine-readable copyright file, the changelog and the
-# examples for running the tool daily. Compressed where Debian wants it.
+# examples for running the tool daily; and the manual page. Compressed where
+# Debian wants it.
 set(docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/qvd4ren)
 set(debian ${CMAKE_CURRENT_LIST_DIR})
 
@@ -31,8 +32,15 @@ add_custom_target(qvd4ren_docs ALL DEPENDS ${changelog} ${readme})
 
 install(FILES ${CMAKE_BINARY_DIR}/copyright ${changelog} ${readme}
   DESTINATION ${docdir})
-install(FILES
-  ${CMAKE_SOURCE_DIR}/docs/examples/qvd4ren.crontab
-  ${CMAKE_SOURCE_DIR}/docs/examples/qvd4ren.service
-  ${CMAKE_SOURCE_DIR}/docs/examples/qvd4ren.timer
-  DESTINATION ${docdir}/examples)
+
+# The examples and the manual page, naming the places of the install's
+# prefix (see installed_places.cmake).
+install(CODE "
+  set(examples [[${CMAKE_SOURCE_DIR}/docs/examples]])
+  set(manual_page [[${CMAKE_SOURCE_DIR}/docs/qvd4ren.1]])
+  set(manual [[${manual}]])
+  set(staging [[${CMAKE_BINARY_DIR}/installed]])
+  set(bindir [[${CMAKE_INSTALL_BINDIR}]])
+  set(docdir [[${docdir}]])
+  set(mandir [[${CMAKE_INSTALL_MANDIR}]])
+  include([[${debian}/installed_places.cmake]])")
