@@ -45,7 +45,9 @@ std::string DateText(const LocalDate& date) {
 std::string DateToday(LineWriter& writer, Where where) {
   const std::optional<LocalDate> today = writer.env().Today();
   if (!today) {
-    Raise(writer, kOverflow, where);  // the time lies beyond the calendar
+    // The time lies beyond the calendar: no made-up date (README, "On
+    // purpose unlike the original").
+    Raise(writer, kOverflow, where);
   }
   return DateText(*today);
 }

@@ -161,7 +161,8 @@ void LineWriter::OpenOutput(std::string_view name, int channel, Where where) {
 int LineWriter::Adopt(HostFile file, FileId id, std::string full_path,
                       int channel) {
   // The same file under another name, through a link: writing it twice
-  // would mix both screens in one file.
+  // would mix both screens in one file (README, "On purpose unlike the
+  // original": the original compared the names only).
   for (const auto& open : OpenedFiles()) {
     if (open != nullptr && open->id() == id) {
       return kFileAlreadyOpen;
@@ -209,7 +210,8 @@ void LineWriter::CloseAllChannels(Where where) {
 
 void LineWriter::CloseAllChannelsAfterFailure(Where where) {
   for (int channel = 1; channel <= highest_opened_; ++channel) {
-    // Cut off now, a screen of yesterday would leave callers a blank one.
+    // Cut off now, a screen of yesterday would leave callers a blank one
+    // (README, "On purpose unlike the original").
     Close(channel,
           IsOpen(channel) && !files_[Slot(channel)]->truncate_pending(), where);
   }

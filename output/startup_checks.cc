@@ -11,7 +11,8 @@ StartupState StartupChecks(Env& env, std::size_t text_room) {
   // volatile, since a compiler may drop a block that nothing uses.
   void* volatile room = std::malloc(text_room);
   if (room == nullptr) {
-    // A fixed text: the report itself must not need memory.
+    // A fixed text: the report itself must not need memory. Status 1, as
+    // after every failure (README, "On purpose unlike the original").
     env.ConsoleWrite(std::string_view("\r\nOut of memory\r\n"));
     env.Exit(1);
   }

@@ -17,8 +17,8 @@ namespace qvd4ren {
 void WelcomeRun(LineWriter& out) {
   WriteConsoleBanner(out);
 
-  // One reading of the clock serves the whole run, so that a run across
-  // midnight cannot show a date beside a count made for the day before.
+  // One reading of the clock serves the run, so that one across midnight
+  // shows no two days (README, "On purpose unlike the original").
   const std::string today = DateToday(out);
   const std::int32_t today_number = Date2Julian(today, out);
   const std::int32_t base_number = Date2Julian(kTermBase, out);

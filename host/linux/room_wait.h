@@ -3,7 +3,8 @@
 
 namespace qvd4ren {
 
-// How long a pipe's reader may take nothing before the write gives up.
+// How long a pipe's reader may take nothing before the write gives up; the
+// original waited for ever (README, "On purpose unlike the original").
 inline constexpr int kStallLimitMs = 1000;
 
 // Waits until `fd`, written without blocking, may take bytes again. True

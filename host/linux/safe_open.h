@@ -20,6 +20,8 @@ namespace qvd4ren {
 // must be the one judged; anything else is refused.
 
 // The most links one name may lead through; beyond, the open is refused.
+// The rules for links are on purpose unlike the original's, which followed
+// any (README, "On purpose unlike the original").
 inline constexpr int kMostLinks = 40;
 
 // The existing file `name` in the current directory, or at the end of its

@@ -78,8 +78,9 @@ HANDLE OpenForWriting(const std::wstring& name, DWORD disposition,
                      disposition, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
 }
 
-// The name itself looked at, never what a link at it names, and a
-// directory too: for its attributes only, which no share mode keeps out.
+// The name itself looked at, never what a link at it names (no link is
+// followed: README, "On purpose unlike the original"), and a directory
+// too: for its attributes only, which no share mode keeps out.
 HANDLE Look(const std::wstring& name) {
   return CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

@@ -39,7 +39,8 @@ namespace qvd4ren::dos {
 
 namespace {
 
-// A start-up error: CR LF, the message, CR LF, and status 1. Nothing has
+// A start-up error: CR LF, the message, CR LF, and status 1, as every
+// failure ends (README, "On purpose unlike the original"). Nothing has
 // been changed yet that would need putting back.
 [[noreturn]] void StartupError(std::string_view message) {
   for (std::string_view piece :
