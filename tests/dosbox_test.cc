@@ -349,9 +349,11 @@ class DosBox : public ::testing::Test {
     DosBoxSession dosbox{{.unprivileged = true}};
     TempDir ansi_directory, plain_directory, read_only, versions, dos2,
         dos2_failure, breaks, no_input, options, other_words;
-    FloppyImage full, no_entry, write_protected, marked_read_only;
+    FloppyImage full, no_entry, write_protected, marked_read_only,
+        plain_marked_read_only;
     std::size_t ansi_directory_step = 0, again_step = 0, plain_step = 0,
-                read_only_step = 0, marked_read_only_step = 0, full_step = 0,
+                read_only_step = 0, marked_read_only_step = 0,
+                plain_marked_read_only_step = 0, full_step = 0,
                 no_entry_step = 0, dos1_step = 0, dos2_step = 0,
                 dos210_step = 0, dos210_failure_step = 0, critical_step = 0,
                 reading_step = 0, protected_mount_step = 0, protected_step = 0,
@@ -404,6 +406,14 @@ class DosBox : public ::testing::Test {
     s.marked_read_only.MarkReadOnly("WELCOME.ANS");
     dosbox.MountImage('Q', s.marked_read_only.Path());
     s.marked_read_only_step = dosbox.Run('Q', kTool);
+    // And WELCOME.MSG so marked, over yesterday's WELCOME.ANS.
+    const FloppyImage& plain = s.plain_marked_read_only;
+    plain.Dir().Write("WELCOME.ANS", "the screen of yesterday");
+    plain.Dir().Write("WELCOME.MSG", "read-only screen");
+    plain.Copy({plain.Dir() / "WELCOME.ANS", plain.Dir() / "WELCOME.MSG"});
+    plain.MarkReadOnly("WELCOME.MSG");
+    dosbox.MountImage('R', plain.Path());
+    s.plain_marked_read_only_step = dosbox.Run('R', kTool);
 
     // One cluster of 512 bytes free: WELCOME.ANS's second piece finds no
     // room, before anything is written to WELCOME.MSG. (DOSBox 0.74 cannot
@@ -527,6 +537,14 @@ TEST_F(DosBox, AnAnsiFileMarkedReadOnlyIsLeftAlone) {
                 {{"Path/File access error", kOpenAnsi}});
   EXPECT_EQ(session_->marked_read_only.Read("WELCOME.ANS"), "read-only screen");
   EXPECT_EQ(session_->marked_read_only.Read("WELCOME.MSG"), "<missing>");
+}
+
+TEST_F(DosBox, APlainFileMarkedReadOnlyLeavesYesterdaysAnsiScreen) {
+  ExpectReports(Step(session_->plain_marked_read_only_step),
+                {{"Path/File access error", kOpenPlain}});
+  const FloppyImage& plain = session_->plain_marked_read_only;
+  EXPECT_EQ(plain.Read("WELCOME.ANS"), "the screen of yesterday");
+  EXPECT_EQ(plain.Read("WELCOME.MSG"), "read-only screen");
 }
 
 TEST_F(DosBox, AFullDiskKeepsWhatItTook) {

@@ -1,11 +1,13 @@
-// FIFOs at the names of the screens, whose readers read slowly or not at
-// all: the run never waits for ever, and a reader that keeps reading gets
-// every byte.
+// FIFOs at the names of the screens, whose readers read slowly, or not at
+// all, or keep their pipes full of bytes that are not the tool's: the run
+// waits for the tool's own bytes at most about a second at a time, and a
+// reader that makes room as it reads gets every byte.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -73,6 +75,18 @@ class FullFifo {
     }
     return bytes.size() < kPage ? "<short>" : bytes.substr(kPage);
   }
+  // Takes one byte every `pause` until `stop`: room a byte at a time, which
+  // a pipe's writer cannot use until a whole page is free.
+  void TakeNowAndThen(milliseconds pause, const std::atomic<bool>& stop) const {
+    const int flags = fcntl(reader_, F_GETFL);
+    EXPECT_EQ(fcntl(reader_, F_SETFL, flags | O_NONBLOCK), 0);
+    char byte = 0;
+    while (!stop) {
+      (void)read(reader_, &byte, 1);
+      std::this_thread::sleep_for(pause);
+    }
+    EXPECT_EQ(fcntl(reader_, F_SETFL, flags), 0);
+  }
 
  private:
   int reader_ = -1;
@@ -87,9 +101,31 @@ TEST(Fifos, AReaderThatTakesNothingEndsTheRunWithinASecond) {
   const RunResult run = RunTool(dir, {.date = kDate});
   const auto took = steady_clock::now() - start;
   ExpectFailure(run, "Device unavailable", kCloseNotice);
-  EXPECT_GE(took, milliseconds(1000));  // it did wait for the reader
-  EXPECT_LT(took, milliseconds(5000));
+  // It did wait for the reader, for about a second, with a second's room
+  // for a loaded machine.
+  EXPECT_GE(took, milliseconds(1000));
+  EXPECT_LT(took, milliseconds(2000));
   EXPECT_EQ(dir.Read("WELCOME.MSG"), "");  // opened, closed unwritten
+}
+
+// As another user can keep a FIFO that the tool may write (root's, or the
+// tool's user's): open for reading and writing, full of its own bytes,
+// taking one now and then. Only the tool's own bytes taken count, so the
+// run ends about as soon as with a reader that takes nothing at all.
+TEST(Fifos, AReaderThatTakesOnlyItsOwnBytesEndsTheRunWithinASecond) {
+  if (UnderWine()) GTEST_SKIP() << kNoFifos;
+  TempDir dir;
+  const FullFifo fifo(dir / "WELCOME.ANS");
+  std::atomic<bool> stop = false;
+  std::thread reader([&] { fifo.TakeNowAndThen(milliseconds(100), stop); });
+  const auto start = steady_clock::now();
+  const RunResult run = RunTool(dir, {.date = kDate});
+  const auto took = steady_clock::now() - start;
+  stop = true;
+  reader.join();
+  ExpectFailure(run, "Device unavailable", kCloseNotice);
+  EXPECT_GE(took, milliseconds(1000));
+  EXPECT_LT(took, milliseconds(2000));
 }
 
 TEST(Fifos, ASlowReaderGetsBothScreensWhole) {
@@ -97,14 +133,16 @@ TEST(Fifos, ASlowReaderGetsBothScreensWhole) {
   TempDir dir;
   FullFifo ansi(dir / "WELCOME.ANS");
   FullFifo plain(dir / "WELCOME.MSG");
-  // 64 bytes every 25 ms: the page takes 1.6 s to drain, longer than the
-  // tool waits for a reader that takes nothing; the plain one half as fast.
+  // A quarter of a page every 100 ms: the page that fills the pipe is gone
+  // after about 300 ms, when the tool's screen goes in; the plain one
+  // takes half a page every 200 ms. Both well within the second the tool
+  // waits, on a loaded machine too.
   std::string ansi_bytes;
   std::string plain_bytes;
   std::thread ansi_reader(
-      [&] { ansi_bytes = ansi.ReadSlowly(64, milliseconds(25)); });
+      [&] { ansi_bytes = ansi.ReadSlowly(1024, milliseconds(100)); });
   std::thread plain_reader(
-      [&] { plain_bytes = plain.ReadSlowly(64, milliseconds(50)); });
+      [&] { plain_bytes = plain.ReadSlowly(2048, milliseconds(200)); });
   const auto start = steady_clock::now();
   const RunResult run = RunTool(dir, {.date = kDate});
   const auto took = steady_clock::now() - start;
@@ -116,7 +154,7 @@ TEST(Fifos, ASlowReaderGetsBothScreensWhole) {
   EXPECT_EQ(run.output, ConsoleBanner());
   EXPECT_EQ(ansi_bytes, Notice());
   EXPECT_EQ(plain_bytes, Notice());
-  EXPECT_GT(took, milliseconds(1600));  // it did wait, past the bound
+  EXPECT_GE(took, milliseconds(300));  // it did wait for the room
 }
 
 // A FIFO of another user's is never opened: its reader would wake, and

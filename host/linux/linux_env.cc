@@ -150,9 +150,8 @@ WriteResult LinuxEnv::Write(FileHandle handle, std::string_view bytes) {
                    bytes.size() - result.written);
     });
     if (n < 0 && errno == EAGAIN) {
-      // A pipe or device that takes nothing now: only a reader that has
-      // stopped reading makes this fail.
-      if (!WaitForRoom(static_cast<int>(handle))) {
+      // A FIFO or device that takes nothing now.
+      if (!room_.Wait(static_cast<int>(handle))) {
         result.fault = FileFault::kNoDevice;
         return result;
       }
@@ -166,6 +165,7 @@ WriteResult LinuxEnv::Write(FileHandle handle, std::string_view bytes) {
       result.fault = FileFault::kMediumFull;
       return result;
     }
+    room_.Taken();
     result.written += static_cast<std::size_t>(n);
   }
   return result;

@@ -2,6 +2,7 @@
 #define QVD4REN_HOST_LINUX_LINUX_ENV_H_
 
 #include "host/env.h"
+#include "host/linux/room_wait.h"
 
 namespace qvd4ren {
 
@@ -15,11 +16,11 @@ namespace qvd4ren {
 // followed only when it belongs to the user the tool runs as or to root
 // and has no second name, at most 40 in a row; a file is looked at without
 // being opened and then opened through the look (safe_open.h). A FIFO or
-// device is written without ever blocking, and a write that it takes
-// nothing of for a second is kNoDevice (room_wait.h). At the key prompt, a
-// signal whose default action ends or stops the process puts the terminal
-// back first, and going on after a stop takes the one-key mode again
-// (keystroke.h).
+// device is written without ever blocking: a write is kNoDevice once it has
+// taken none of the tool's bytes for a second, or once the run has waited
+// five seconds in all (room_wait.h). At the key prompt, a signal whose
+// default action ends or stops the process puts the terminal back first,
+// and going on after a stop takes the one-key mode again (keystroke.h).
 class LinuxEnv final : public Env {
  public:
   LinuxEnv();
@@ -37,6 +38,9 @@ class LinuxEnv final : public Env {
 
  protected:
   void EndProcess(int status) override;
+
+ private:
+  RoomWait room_;
 };
 
 }  // namespace qvd4ren

@@ -3,16 +3,35 @@
 
 namespace qvd4ren {
 
-// How long a pipe's reader may take nothing before the write gives up; the
-// original waited for ever (README, "On purpose unlike the original").
-inline constexpr int kStallLimitMs = 1000;
+// A write to a FIFO or device, which never blocks, waits for it in slices:
+// for as long as it takes none of the tool's bytes, at most kStallSlices in
+// a row, and in one run at most kRunSlices in all. So no reader, whoever it
+// belongs to, holds a run up for more than a second at a time or five in
+// all: not one that keeps the pipe full of bytes of its own, taking one now
+// and then, nor one that takes the tool's a byte at a time. The original
+// waited for ever (README, "On purpose unlike the original").
+inline constexpr int kSliceMs = 100;
+inline constexpr int kStallSlices = 10;
+inline constexpr int kRunSlices = 50;
 
-// Waits until `fd`, written without blocking, may take bytes again. True
-// when it may, or when the next write will tell why not; false when it took
-// nothing for kStallLimitMs. On a pipe, every byte its reader takes starts
-// the time again, so that a reader that keeps reading, however slowly, is
-// waited for.
-bool WaitForRoom(int fd);
+// The waits of one run.
+class RoomWait {
+ public:
+  explicit RoomWait(int slice_ms = kSliceMs) : slice_ms_(slice_ms) {}
+
+  // Waits one slice, or until `fd` may take bytes again: true when the
+  // write is to be tried again, false when it has waited too long. Every
+  // slice counts, also one that a signal or a reader's taking of bytes that
+  // are not the tool's cuts short.
+  bool Wait(int fd);
+  // Some of the tool's bytes were taken: the stall, if any, is over.
+  void Taken() { stalled_ = 0; }
+
+ private:
+  int slice_ms_;
+  int stalled_ = 0;  // slices since the tool's bytes were last taken
+  int waited_ = 0;   // slices of the whole run
+};
 
 }  // namespace qvd4ren
 

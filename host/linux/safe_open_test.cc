@@ -154,7 +154,7 @@ TEST_F(SafeOpenTest, TheOwnerIsJudgedAsTheUserTheToolRunsAsOrRoot) {
   for (const uid_t owner : {0U, 65534U}) {
     ASSERT_EQ(chown("fifo", owner, owner), 0);
     g_judged.clear();
-    (void)OpenExisting("fifo");
+    (void)OpenExisting("fifo");  // refused: only what the judge saw counts
     ASSERT_EQ(g_judged.size(), 1U);
     EXPECT_EQ(g_judged[0].trusted_owner, owner == 0) << owner;
   }

@@ -1,0 +1,85 @@
+#include "host/linux/room_wait.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+namespace qvd4ren {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+// A pipe of one page written without blocking, full or empty.
+class Pipe {
+ public:
+  explicit Pipe(bool full) {
+    EXPECT_EQ(pipe2(ends_, O_NONBLOCK | O_CLOEXEC), 0);
+    EXPECT_GT(fcntl(ends_[1], F_SETPIPE_SZ, 4096), 0);
+    const std::string page(4096, 'x');
+    if (full) {
+      EXPECT_EQ(write(ends_[1], page.data(), page.size()), 4096);
+    }
+  }
+  ~Pipe() {
+    close(ends_[0]);
+    close(ends_[1]);
+  }
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+
+  int writer() const { return ends_[1]; }
+
+ private:
+  int ends_[2] = {-1, -1};
+};
+
+TEST(RoomWait, GivesUpWhenNothingOfTheToolsIsTakenForTenSlices) {
+  const Pipe pipe(true);
+  RoomWait wait(0);
+  for (int slice = 0; slice < kStallSlices; ++slice) {
+    EXPECT_TRUE(wait.Wait(pipe.writer())) << slice;
+  }
+  EXPECT_FALSE(wait.Wait(pipe.writer()));
+  wait.Taken();  // then some of the tool's bytes go in after all
+  EXPECT_TRUE(wait.Wait(pipe.writer()));
+}
+
+// A wait that room cuts short counts like any other: room that the tool
+// does not get, a writer of someone else's taking it first, cannot keep
+// the run going.
+TEST(RoomWait, ASliceCutShortCountsToo) {
+  const Pipe pipe(false);
+  RoomWait wait(60000);
+  const auto start = steady_clock::now();
+  for (int slice = 0; slice < kStallSlices; ++slice) {
+    EXPECT_TRUE(wait.Wait(pipe.writer()));
+  }
+  EXPECT_FALSE(wait.Wait(pipe.writer()));
+  EXPECT_LT(steady_clock::now() - start, milliseconds(30000));
+}
+
+TEST(RoomWait, ARunWaitsFiftySlicesInAllHoweverMuchIsTaken) {
+  const Pipe pipe(true);
+  RoomWait wait(0);
+  int waits = 0;
+  while (waits <= kRunSlices && wait.Wait(pipe.writer())) {
+    ++waits;
+    wait.Taken();
+  }
+  EXPECT_EQ(waits, kRunSlices);
+}
+
+TEST(RoomWait, ASliceWithoutRoomLastsItsTime) {
+  const Pipe pipe(true);
+  RoomWait wait(kSliceMs);
+  const auto start = steady_clock::now();
+  EXPECT_TRUE(wait.Wait(pipe.writer()));
+  EXPECT_GE(steady_clock::now() - start, milliseconds(kSliceMs));
+}
+
+}  // namespace
+}  // namespace qvd4ren
