@@ -202,8 +202,8 @@ TEST(AsRoot, ASecondNameIsRefusedBeforeAnythingOpensIt) {
   ASSERT_EQ(mkfifo((scene.victims / "fifo").c_str(), 0600), 0);
   fs::create_hard_link(scene.victims / "fifo", scene.board / "WELCOME.ANS");
   const BlockedReader reader(scene.victims / "fifo");
-  ExpectFailure(RunTool(scene.board, {.date = kDate}),
-                "Path/File access error", kOpenAnsi);
+  ExpectFailure(RunTool(scene.board, {.date = kDate}), "Path/File access error",
+                kOpenAnsi);
   EXPECT_TRUE(reader.InOpen());
 
   fs::remove(scene.board / "WELCOME.ANS");
@@ -213,8 +213,8 @@ TEST(AsRoot, ASecondNameIsRefusedBeforeAnythingOpensIt) {
   ASSERT_GE(inotify_add_watch(watch, (scene.victims / "secret").c_str(),
                               IN_OPEN | IN_MODIFY | IN_CLOSE_WRITE),
             0);
-  ExpectFailure(RunTool(scene.board, {.date = kDate}),
-                "Path/File access error", kOpenAnsi);
+  ExpectFailure(RunTool(scene.board, {.date = kDate}), "Path/File access error",
+                kOpenAnsi);
   char events[4096];
   EXPECT_EQ(read(watch, events, sizeof events), -1) << "an event came";
   EXPECT_EQ(errno, EAGAIN);

@@ -138,7 +138,8 @@ OpenResult DosEnv::OpenExisting(const std::string& name, Judge judge) {
   // The attributes, which every DOS has (function 4300h); DOS has no links
   // and no owners, and no way to open the very file looked at but by its
   // name again.
-  const Registers look = FileCall({.ax = dos::kGetAttributes, .dx = Offset(name.c_str())});
+  const Registers look =
+      FileCall({.ax = dos::kGetAttributes, .dx = Offset(name.c_str())});
   if (look.carry) {
     return {-1,
             {},
