@@ -16,7 +16,7 @@ put() {  # fd file offset count
   printf '  (void)write(%s, "%s", %d);\n' "$1" "$bytes" "$4"
 }
 
-source=$(mktemp --suffix=.c)
+source=$output.c
 trap 'rm -f "$source"' EXIT
 {
   printf '#include <fcntl.h>\n#include <unistd.h>\n\nint main(void) {\n'

@@ -23,8 +23,10 @@ fi
 binary=$(realpath "${1:-$here/../build/gcc/qvd4ren}")
 rounds=${ROUNDS:-20}
 runs=${RUNS:-50}
-work=$(mktemp -d)
+source "$here/../tests/scratch.sh"
+work=$(scratch_place)
 trap 'rm -rf "$work"' EXIT
+export FAKETIME_RUN_DIR=$work
 
 normal_date='1994-06-04 12:00:00'
 # The clock of each screen: faketime's library for a day of the term, or the

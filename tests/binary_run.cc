@@ -25,26 +25,18 @@
 #include <system_error>
 #include <thread>
 
+#include "tests/scratch_root.h"
+
 namespace qvd4ren::testing {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "qvd4ren-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::system_error(errno, std::generic_category(),
-                            "mkdtemp " + pattern);
-  }
-  path_ = pattern;
+TempDir::TempDir() : path_(NewScratchDirectory("dir-").string()) {
   // Open to the unprivileged user of the permission tests.
   fs::permissions(path_, fs::perms::all);
 }
 
-TempDir::~TempDir() {
-  std::error_code ignored;
-  fs::permissions(path_, fs::perms::all, ignored);
-  fs::remove_all(path_, ignored);
-}
+TempDir::~TempDir() { scratch::RemoveAll(path_); }
 
 std::string TempDir::operator/(const std::string& name) const {
   return path_ + "/" + name;
@@ -127,14 +119,23 @@ std::string WindowsBuild() {
 }
 
 std::vector<std::string> WineEnvironment(bool unprivileged) {
-  // One prefix of nobody's for each loader, as each has its own server.
-  const std::string prefix =
-      unprivileged
-          ? std::string(QVD4REN_WINE_NOBODY_PREFIX) + "-" + RunnerName()
-          : WindowsBuild() + "/wine";
+  // One prefix of nobody's for each loader, as each has its own server,
+  // where the link its server's start made leads.
+  std::string prefix = WindowsBuild() + "/wine";
+  if (unprivileged) {
+    const std::string record =
+        std::string(QVD4REN_WINE_NOBODY_RECORD) + "-" + RunnerName();
+    std::error_code missing;
+    prefix = fs::read_symlink(record, missing).string();
+    if (missing) {
+      throw std::system_error(missing, "no prefix of nobody's: " + record);
+    }
+  }
   return {"env", "WINEPREFIX=" + prefix, "WINEDEBUG=-all",
           "WINEDLLOVERRIDES=mscoree,mshtml="};
 }
+
+std::vector<std::string> WineLoaderPrefix() { return {"setarch", "-R"}; }
 
 const std::string& SharedToolCopy() {
   static const std::string copy = [] {
@@ -211,12 +212,6 @@ std::string FaultPreload() {
       .string();
 }
 
-void RemoveClockState(pid_t tool) {
-  const std::string id = std::to_string(tool);
-  (void)sem_unlink(("/faketime_sem_" + id).c_str());
-  (void)shm_unlink(("/faketime_shm_" + id).c_str());
-}
-
 std::vector<std::string> ToolCommand(const RunOptions& options) {
   std::vector<std::string> command;
   const bool unprivileged = options.unprivileged && RunningAsRoot();
@@ -275,6 +270,9 @@ std::vector<std::string> ToolCommand(const RunOptions& options) {
     command.insert(command.end(),
                    {"sh", "-c", R"(rmdir "$PWD" && exec "$0" "$@")"});
   }
+  if (UnderWine()) {
+    for (const std::string& word : WineLoaderPrefix()) command.push_back(word);
+  }
   command.insert(command.end(), TheTool().runner.begin(),
                  TheTool().runner.end());
   if (UnderQemu()) {
@@ -290,8 +288,6 @@ std::vector<std::string> ToolCommand(const RunOptions& options) {
   return command;
 }
 
-namespace {
-
 [[noreturn]] void Exec(const std::vector<std::string>& command) {
   std::vector<char*> argv;
   for (const std::string& arg : command) {
@@ -302,7 +298,7 @@ namespace {
   _exit(127);
 }
 
-using Clock = std::chrono::steady_clock;
+namespace {
 
 // For poll: the milliseconds left until `deadline`, 0 once it has passed.
 int MillisecondsUntil(Clock::time_point deadline) {
@@ -342,70 +338,20 @@ bool ReadBoth(int out, std::string& output, int err, std::string& errors,
   return open == 0;
 }
 
-// True when `child` ends by `deadline`; it is not reaped.
-bool EndsBy(pid_t child, Clock::time_point deadline) {
-  const int process = pidfd_open(child, 0);
-  if (process < 0) {
-    // No descriptor for it: a look every millisecond.
-    siginfo_t ended{};
-    while ((waitid(P_PID, static_cast<id_t>(child), &ended,
-                   WEXITED | WNOHANG | WNOWAIT) == 0 ||
-            errno == EINTR) &&
-           ended.si_pid == 0 && Clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return ended.si_pid == child;
+// The end of a run of `command`, which fails the test when the run was
+// killed at its deadline.
+Ended EndOf(Child& child, const std::vector<std::string>& command) {
+  const Ended ended = child.Finish();
+  if (ended.killed) {
+    std::string words;
+    for (const std::string& word : command) words += " " + word;
+    ADD_FAILURE() << "still running after " << RunTimeLimit().count()
+                  << " s, killed with its process group:" << words;
   }
-  pollfd ended{process, POLLIN, 0};
-  int ready = 0;
-  while ((ready = poll(&ended, 1, MillisecondsUntil(deadline))) < 0 &&
-         errno == EINTR) {
-  }
-  close(process);
-  return ready > 0;
-}
-
-// `child`, the leader of a process group of its own, killed with its group.
-void KillHung(pid_t child, const std::vector<std::string>& command) {
-  kill(-child, SIGKILL);
-  std::string words;
-  for (const std::string& word : command) words += " " + word;
-  ADD_FAILURE() << "still running after " << RunTimeLimit().count()
-                << " s, killed with its process group:" << words;
-}
-
-// In a new child process that leads a process group of its own, does
-// `child_part`, which does not return.
-template <typename ChildPart>
-pid_t ForkInGroup(ChildPart child_part) {
-  const pid_t child = fork();
-  if (child < 0) {
-    throw std::system_error(errno, std::generic_category(), "fork");
-  }
-  if (child == 0) {
-    setpgid(0, 0);
-    child_part();
-  }
-  // Also here, so that the group is there before the child runs.
-  setpgid(child, child);
-  return child;
+  return ended;
 }
 
 }  // namespace
-
-int StatusOf(pid_t child, bool* signalled) {
-  const auto id = static_cast<id_t>(child);
-  siginfo_t ended{};
-  // Ended but not yet reaped, so that its number is no one else's yet.
-  while (waitid(P_PID, id, &ended, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
-  }
-  RemoveClockState(child);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (signalled != nullptr) *signalled = WIFSIGNALED(status);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 [[noreturn]] void ExecTool(const TempDir& dir,
                            const std::vector<std::string>& command,
@@ -424,10 +370,8 @@ std::chrono::seconds RunTimeLimit() {
 }
 
 int RunCommand(const std::vector<std::string>& command) {
-  const auto deadline = Clock::now() + RunTimeLimit();
-  const pid_t child = ForkInGroup([&] { Exec(command); });
-  if (!EndsBy(child, deadline)) KillHung(child, command);
-  return StatusOf(child);
+  Child child([&] { Exec(command); }, RunTimeLimit());
+  return EndOf(child, command).status;
 }
 
 RunResult RunTool(const TempDir& dir, const RunOptions& options) {
@@ -441,24 +385,27 @@ RunResult RunTool(const TempDir& dir, const RunOptions& options) {
     close(pipe_fds[0]);
     pipe_fds[0] = -1;
   }
-  const auto deadline = Clock::now() + RunTimeLimit();
-  const pid_t child = ForkInGroup([&] {
-    const int null = open("/dev/null", O_RDONLY);
-    dup2(null, STDIN_FILENO);
-    dup2(pipe_fds[1], STDOUT_FILENO);
-    if (options.capture_errors) dup2(error_fds[1], STDERR_FILENO);
-    ExecTool(dir, command, options.subdirectory);
-  });
+  Child child(
+      [&] {
+        const int null = open("/dev/null", O_RDONLY);
+        dup2(null, STDIN_FILENO);
+        dup2(pipe_fds[1], STDOUT_FILENO);
+        if (options.capture_errors) dup2(error_fds[1], STDERR_FILENO);
+        ExecTool(dir, command, options.subdirectory);
+      },
+      RunTimeLimit());
   close(pipe_fds[1]);
   if (options.capture_errors) close(error_fds[1]);
   RunResult result{"", -1, ""};
-  // Both ends, or a descendant that kept an output open.
+  // Both ends, or a descendant that kept an output open: then the run is
+  // killed, at the deadline.
   if (!ReadBoth(pipe_fds[0], result.output, error_fds[0], result.errors,
-                deadline) ||
-      !EndsBy(child, deadline)) {
-    KillHung(child, command);
+                child.deadline())) {
+    child.Kill(SIGKILL);
   }
-  result.status = StatusOf(child, &result.signalled);
+  const Ended ended = EndOf(child, command);
+  result.status = ended.status;
+  result.signalled = ended.signalled;
   return result;
 }
 
@@ -491,6 +438,7 @@ std::string ScreenText(const std::string& output) {
 HeldFile::HeldFile(const TempDir& dir, const std::string& name, Hold hold) {
   static constexpr const char* kModes[] = {"read", "deny-write", "write"};
   std::vector<std::string> command = WineEnvironment(false);
+  for (const std::string& word : WineLoaderPrefix()) command.push_back(word);
   command.insert(command.end(), {TheTool().runner.front(),
                                  WindowsBuild() + "/qvd4ren_hold_file.exe",
                                  kModes[static_cast<int>(hold)], name});
@@ -499,11 +447,14 @@ HeldFile::HeldFile(const TempDir& dir, const std::string& name, Hold hold) {
   if (pipe(input) != 0 || pipe(output) != 0) {
     throw std::system_error(errno, std::generic_category(), "pipe");
   }
-  child_ = ForkInGroup([&] {
-    dup2(input[0], STDIN_FILENO);
-    dup2(output[1], STDOUT_FILENO);
-    ExecTool(dir, command);
-  });
+  // Held through the runs of a test, each within its own limit.
+  child_ = std::make_unique<Child>(
+      [&] {
+        dup2(input[0], STDIN_FILENO);
+        dup2(output[1], STDOUT_FILENO);
+        ExecTool(dir, command);
+      },
+      4 * RunTimeLimit());
   close(input[0]);
   close(output[1]);
   input_ = input[1];
@@ -520,18 +471,14 @@ HeldFile::HeldFile(const TempDir& dir, const std::string& name, Hold hold) {
   close(output[0]);
   if (said.find("held\n") == std::string::npos) {
     close(input_);
-    kill(-child_, SIGKILL);
-    StatusOf(child_);
+    child_.reset();
     throw std::runtime_error("the file could not be held: " + said);
   }
 }
 
 HeldFile::~HeldFile() {
   close(input_);
-  if (!EndsBy(child_, Clock::now() + RunTimeLimit())) {
-    kill(-child_, SIGKILL);
-  }
-  StatusOf(child_);
+  (void)child_->Finish();
 }
 
 }  // namespace qvd4ren::testing

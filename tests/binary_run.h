@@ -5,8 +5,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/child_process.h"
 
 namespace qvd4ren::testing {
 
@@ -100,6 +103,10 @@ std::string WindowsBuild();
 // Under wine: what goes before the loader: the environment of a prefix of
 // the user it runs as.
 std::vector<std::string> WineEnvironment(bool unprivileged);
+// Under wine: what goes right before the loader: no address-space
+// randomisation, which now and then puts a mapping where wine must map
+// the shared user data, and wine gives up at once.
+std::vector<std::string> WineLoaderPrefix();
 
 // faketime's library, as found when the build was configured: the tests
 // preload it themselves, since the wrapper fails at random once killed
@@ -118,16 +125,6 @@ std::string FaultPreload();
 // The library that starts the tool with standard output closed
 // (tests/closed_output_preload.cc), for the process it goes into.
 std::string ClosedOutputPreload();
-
-// faketime's library, preloaded without the wrapper, keeps its clock in
-// shared memory named after the process and removes it at a normal exit
-// only. Left behind, the names would make a later wrapper that gets the
-// same process number fail. Call it after `tool` ended, before reaping it.
-void RemoveClockState(pid_t tool);
-
-// Reaps `child`, its clock state removed first: its exit status, or 128 + N
-// after signal N (then `signalled`, if given, is set).
-int StatusOf(pid_t child, bool* signalled = nullptr);
 
 // The runs below are each given this long, then killed with their process
 // group, and the test fails: a hung run must not hold up the suite. A run
@@ -151,6 +148,9 @@ RunResult RunTool(const TempDir& dir, const RunOptions& options = {});
 // Runs `command` with the test's own environment, in a process group of
 // its own; its exit status.
 int RunCommand(const std::vector<std::string>& command);
+
+// Runs `command` in a new child process; does not return.
+[[noreturn]] void Exec(const std::vector<std::string>& command);
 
 // True when the tests run as root, so that permissions must be tested as
 // another user.
@@ -176,7 +176,7 @@ class HeldFile {
   HeldFile& operator=(const HeldFile&) = delete;
 
  private:
-  int child_ = -1;
+  std::unique_ptr<Child> child_;
   int input_ = -1;  // its standard input: closing it lets the file go
 };
 

@@ -51,36 +51,29 @@ class StartedRun {
       : errors_(std::move(errors)) {
     const std::vector<std::string> command = ToolCommand(options);
     int output[2];
-    if (pipe(output) != 0) {
-      throw std::system_error(errno, std::generic_category(), "pipe");
-    }
-    child_ = fork();
-    if (child_ == 0) {
-      setpgid(0, 0);
-      const int null = open("/dev/null", O_RDONLY);
-      dup2(null, STDIN_FILENO);
-      dup2(output[1], STDOUT_FILENO);
-      if (!errors_.empty()) {
-        dup2(open(errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
-             STDERR_FILENO);
-      }
-      if (gate.read >= 0) {
-        close(gate.write);
-        char go = 0;
-        (void)read(gate.read, &go, 1);  // until the gate opens
-      }
-      ExecTool(dir, command, options.subdirectory);
-    }
-    setpgid(child_, child_);  // also here, so that the group is there at once
+    if (pipe(output) != 0) throw std::runtime_error("pipe failed");
+    child_ = std::make_unique<Child>(
+        [&] {
+          const int null = open("/dev/null", O_RDONLY);
+          dup2(null, STDIN_FILENO);
+          dup2(output[1], STDOUT_FILENO);
+          if (!errors_.empty()) {
+            dup2(open(errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+                 STDERR_FILENO);
+          }
+          if (gate.read >= 0) {
+            close(gate.write);
+            char go = 0;
+            (void)read(gate.read, &go, 1);  // until the gate opens
+          }
+          ExecTool(dir, command, options.subdirectory);
+        },
+        RunTimeLimit());
     close(output[1]);
     output_ = output[0];
   }
   ~StartedRun() {
-    if (child_ > 0) {
-      kill(-child_, SIGKILL);
-      close(output_);
-      StatusOf(child_);
-    }
+    if (output_ >= 0) close(output_);
   }
   StartedRun(const StartedRun&) = delete;
   StartedRun& operator=(const StartedRun&) = delete;
@@ -89,14 +82,13 @@ class StartedRun {
   // and all it started are killed.
   RunResult Finish() {
     RunResult result{"", -1};
-    const auto deadline = steady_clock::now() + RunTimeLimit();
     pollfd ready{output_, POLLIN, 0};
     while (true) {
       const auto left = std::chrono::duration_cast<milliseconds>(
-          deadline - steady_clock::now());
+          child_->deadline() - steady_clock::now());
       if (left.count() <= 0 ||
           poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
-        kill(-child_, SIGKILL);
+        child_->Kill(SIGKILL);
         ADD_FAILURE() << "a run still going after " << RunTimeLimit().count()
                       << " s, killed";
         break;
@@ -107,8 +99,11 @@ class StartedRun {
       result.output.append(buffer, static_cast<std::size_t>(n));
     }
     close(output_);
-    result.status = StatusOf(child_, &result.signalled);
-    child_ = -1;
+    output_ = -1;
+    const Ended ended = child_->Finish();
+    if (ended.killed) ADD_FAILURE() << "a run still going at its deadline";
+    result.status = ended.status;
+    result.signalled = ended.signalled;
     if (!errors_.empty()) {
       std::ifstream in(errors_);
       result.errors.assign(std::istreambuf_iterator<char>(in),
@@ -119,7 +114,7 @@ class StartedRun {
 
  private:
   std::string errors_;
-  pid_t child_ = -1;
+  std::unique_ptr<Child> child_;
   int output_ = -1;
 };
 

@@ -47,13 +47,13 @@ if(I686_CXX AND CMAKE_LIBRARY_ARCHITECTURE STREQUAL "x86_64-linux-gnu")
   add_dependencies(qvd4ren_end_to_end_tests qvd4ren_i386_preloads)
 endif()
 
-# Unprivileged wine runs need a prefix their user can reach, one per build
-# tree and loader, so that two test runs never share one.
-string(MD5 tree_hash "${CMAKE_BINARY_DIR}")
-string(SUBSTRING "${tree_hash}" 0 12 tree_hash)
-set(wine_nobody_prefix /tmp/qvd4ren-wine-nobody-${tree_hash})
+# Unprivileged wine runs need a prefix their user can reach, one per loader
+# and test run, at a name no other user can take first: the server's start
+# makes it with mktemp, and a link of this name in the build tree, with the
+# loader's name after it, leads there.
+set(wine_nobody_record ${CMAKE_BINARY_DIR}/wine-nobody)
 target_compile_definitions(qvd4ren_end_to_end_tests PRIVATE
-  QVD4REN_WINE_NOBODY_PREFIX="${wine_nobody_prefix}")
+  QVD4REN_WINE_NOBODY_RECORD="${wine_nobody_record}")
 
 # The same tests once more on the program of each cross build, run by what
 # runs it here: QVD4REN_TOOL names the words before the program and the
@@ -98,7 +98,7 @@ foreach(target
     get_filename_component(windows_build ${program} DIRECTORY)
     get_filename_component(loader_name ${runner} NAME)
     set(servers "root|${windows_build}/wine"
-                "nobody|${wine_nobody_prefix}-${loader_name}|65534")
+                "nobody|${wine_nobody_record}-${loader_name}|65534")
   endif()
   file(CONFIGURE OUTPUT ${prefix}_end_to_end.cmake @ONLY CONTENT [[
 if(EXISTS "@program@")
@@ -112,7 +112,8 @@ if(EXISTS "@program@")
     endforeach()
     # A fresh prefix takes wine a minute or so to set up.
     set_tests_properties(@prefix@.server.${user}.start PROPERTIES
-      FIXTURES_SETUP @prefix@_end_to_end LABELS @label@ TIMEOUT 300)
+      FIXTURES_SETUP @prefix@_end_to_end LABELS @label@ TIMEOUT 300
+      ENVIRONMENT QVD4REN_TREE_TAG=@QVD4REN_TREE_TAG@)
     set_tests_properties(@prefix@.server.${user}.stop PROPERTIES
       FIXTURES_CLEANUP @prefix@_end_to_end LABELS @label@ TIMEOUT 60)
   endforeach()

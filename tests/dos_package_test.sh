@@ -5,7 +5,8 @@
 # segment.
 set -eu
 build=$1
-work=$(mktemp -d)
+. "$(dirname "$0")/scratch.sh"
+work=$(scratch_place)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "$*" >&2; exit 1; }
 

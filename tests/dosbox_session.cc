@@ -81,12 +81,7 @@ DosBoxSession::DosBoxSession(Options options) : options_(std::move(options)) {
   batch_.emplace_back("@echo off");
 }
 
-DosBoxSession::~DosBoxSession() {
-  if (child_ > 0) {  // not finished: DOSBox too, with its process group
-    kill(-child_, SIGKILL);
-    StatusOf(child_);
-  }
-}
+DosBoxSession::~DosBoxSession() = default;
 
 std::string DosBoxSession::StepName(std::size_t index) const {
   return "D:\\S" + std::to_string(index);
@@ -141,49 +136,38 @@ void DosBoxSession::Start() {
     for (const std::string& line : batch_) batch << line << "\r\n";
   }
   std::ofstream(home_ / "dosbox.conf", std::ios::binary) << kConfiguration;
-  std::vector<std::string> command = {"timeout", "-s", "KILL",
-                                      std::to_string(kTimeLimitSeconds)};
+  std::vector<std::string> command;
   if (options_.unprivileged && RunningAsRoot()) {
-    command.insert(command.end(), {"setpriv", "--reuid=65534", "--regid=65534",
-                                   "--clear-groups"});
+    command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
   }
-  // The shell tells DOSBox's process number before it becomes DOSBox, so
-  // that the clock state faketime's library keeps under that number can
-  // be removed, also after a kill.
+  // Each program becomes the next, so that DOSBox has the child's process
+  // number, under which faketime's library keeps its clock state.
   command.insert(
       command.end(),
-      {"sh", "-c", R"(echo $$ > "$0" && exec "$@")", home_ / "dosbox.pid",
-       "env", "HOME=" + home_.path(), "SDL_VIDEODRIVER=dummy",
+      {"env", "HOME=" + home_.path(), "SDL_VIDEODRIVER=dummy",
        "SDL_AUDIODRIVER=dummy", "LD_PRELOAD=" + FaketimeLibrary(),
        "FAKETIME=@" + options_.date, "dosbox", "-conf", home_ / "dosbox.conf",
        "-c", "mount d " + tools_.path(), "-c", "D:\\RUN.BAT"});
-  child_ = fork();
-  if (child_ < 0) {
-    throw std::system_error(errno, std::generic_category(), "fork");
-  }
-  if (child_ == 0) {
-    setpgid(0, 0);
-    const int log = open((home_ / "dosbox.log").c_str(),
-                         O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    const int null = open("/dev/null", O_RDONLY);
-    dup2(null, STDIN_FILENO);
-    dup2(log, STDOUT_FILENO);
-    dup2(log, STDERR_FILENO);
-    ExecTool(home_, command);
-  }
+  child_ = std::make_unique<Child>(
+      [&] {
+        const int log = open((home_ / "dosbox.log").c_str(),
+                             O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        const int null = open("/dev/null", O_RDONLY);
+        dup2(null, STDIN_FILENO);
+        dup2(log, STDOUT_FILENO);
+        dup2(log, STDERR_FILENO);
+        ExecTool(home_, command);
+      },
+      std::chrono::seconds(kTimeLimitSeconds));
 }
 
 void DosBoxSession::Finish() {
-  ASSERT_GT(child_, 0) << "not started";
-  int status = 0;
-  while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
-  }
-  child_ = -1;
-  pid_t dosbox = 0;
-  if (std::ifstream(home_ / "dosbox.pid") >> dosbox) RemoveClockState(dosbox);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-      << "DOSBox did not end by itself within " << kTimeLimitSeconds
-      << " s: " << Log();
+  ASSERT_NE(child_, nullptr) << "not started";
+  const Ended ended = child_->Finish();
+  child_.reset();
+  ASSERT_FALSE(ended.killed) << "DOSBox did not end by itself within "
+                             << kTimeLimitSeconds << " s, killed: " << Log();
+  ASSERT_EQ(ended.status, 0) << "DOSBox: " << Log();
   for (std::size_t i = 0; i < steps_.size(); ++i) {
     const std::string name = "S" + std::to_string(i);
     steps_[i].output = tools_.Read(name + ".OUT");

@@ -79,7 +79,7 @@ class DosBoxSession {
   std::vector<std::string> batch_;
   std::vector<std::string> copied_;
   std::vector<Step> steps_;
-  pid_t child_ = -1;
+  std::unique_ptr<Child> child_;
 };
 
 // Runs each session at the same time, and then waits for all.

@@ -7,6 +7,8 @@
 # DATE as FAKETIME takes it; empty for the real clock, without the library.
 # After SECONDS the command is killed with its process group: status 137.
 # FAKETIME_LIBRARY names the library; by default the loader finds it.
+# FAKETIME_RUN_DIR names a directory for a file of its own, by default the
+# system's temporary directory.
 #
 # The library keeps its clock in shared memory named after the first
 # process that loads it, and removes it when that process exits, but not
@@ -22,7 +24,7 @@ faketime_run() {
   fi
   local library=${FAKETIME_LIBRARY:-'/usr/$LIB/faketime/libfaketime.so.1'}
   local number status=0
-  number=$(mktemp)
+  number=$(mktemp -p "${FAKETIME_RUN_DIR:-${TMPDIR:-/tmp}}")
   # The shell tells its number, then becomes env, and env the command.
   timeout -s KILL "$limit" sh -c 'echo $$ >"$0" && exec "$@"' "$number" \
     env LD_PRELOAD="$library" FAKETIME="$date" "$@" || status=$?

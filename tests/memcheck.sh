@@ -8,8 +8,10 @@ set -euo pipefail
 trap 'echo "$0: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 source "$(dirname "$0")/faketime_run.sh"
 tool=$1 date=$2 setup=${3:-}
-work=$(mktemp -d)
+source "$(dirname "$0")/scratch.sh"
+work=$(scratch_place)
 trap 'rm -rf "$work"' EXIT
+export FAKETIME_RUN_DIR=$work
 
 run() {  # directory, time limit, command...
   local dir=$1 limit=$2

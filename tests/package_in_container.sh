@@ -28,7 +28,8 @@ if [[ -z ${QVD4REN_OWN_MOUNTS-} ]]; then
   exec env QVD4REN_OWN_MOUNTS=1 unshare --mount --propagation private \
     "$0" "$deb" "$@"
 fi
-scratch=$(mktemp -d)
+source "$tests/scratch.sh"
+scratch=$(scratch_place)
 trap 'umount -R "$scratch" 2>/dev/null || true; rmdir "$scratch"' EXIT
 mount -t tmpfs -o mode=0755 qvd4ren-container "$scratch"
 mkdir "$scratch"/upper "$scratch"/work "$scratch"/root

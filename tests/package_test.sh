@@ -14,7 +14,8 @@ source "$(dirname "$0")/faketime_run.sh"
 build=$(realpath "$1")
 shift
 runner=("$@")
-work=$(mktemp -d)
+source "$(dirname "$0")/scratch.sh"
+work=$(scratch_place)
 trap 'rm -rf "$work"' EXIT
 
 (cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
@@ -95,4 +96,5 @@ if [[ $(id -u) -ne 0 ]]; then
   echo "not root: the package is not installed"
   exit 0
 fi
-"$(dirname "$0")/package_in_container.sh" "$deb" "${runner[@]}"
+QVD4REN_SCRATCH=$work/container \
+  "$(dirname "$0")/package_in_container.sh" "$deb" "${runner[@]}"

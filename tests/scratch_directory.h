@@ -4,10 +4,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+
+#include "tests/scratch_root.h"
 
 namespace qvd4ren {
 
@@ -18,13 +19,7 @@ namespace qvd4ren {
 class ScratchDirectory {
  public:
   ScratchDirectory() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "qvd4ren-host-XXXXXX")
-            .string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      throw std::runtime_error("mkdtemp failed");
-    }
-    path_ = pattern;
+    path_ = testing::NewScratchDirectory("host-");
     previous_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (previous_ < 0 || chdir(path_.c_str()) != 0) {
       throw std::runtime_error("cannot enter " + path_.string());
@@ -33,8 +28,7 @@ class ScratchDirectory {
   ~ScratchDirectory() {
     (void)fchdir(previous_);
     (void)close(previous_);
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    testing::scratch::RemoveAll(path_);
   }
   ScratchDirectory(const ScratchDirectory&) = delete;
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;

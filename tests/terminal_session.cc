@@ -34,9 +34,8 @@ constexpr std::chrono::seconds kPatience{20};
                                const TempDir& dir,
                                const std::vector<std::string>& command,
                                int report_to, int orders) {
-  setsid();
-  // The first terminal a session leader opens becomes its controlling one,
-  // with the leader's group in front.
+  // In a session of its own: the first terminal a session leader opens becomes
+  // its controlling one, with the leader's group in front.
   const int terminal = open(
       terminal_name.c_str(),
       O_RDWR | (options.job == Job::kNoControllingTerminal ? O_NOCTTY : 0));
@@ -75,7 +74,17 @@ constexpr std::chrono::seconds kPatience{20};
     tcsetpgrp(terminal, tool);
     kill(-tool, SIGCONT);
   }
-  _exit(StatusOf(tool));
+  siginfo_t ended{};
+  // Ended but not yet reaped, so that its number is no one else's yet.
+  while (waitid(P_PID, static_cast<id_t>(tool), &ended, WEXITED | WNOWAIT) !=
+             0 &&
+         errno == EINTR) {
+  }
+  RemoveClockState(tool);
+  int status = 0;
+  while (waitpid(tool, &status, 0) < 0 && errno == EINTR) {
+  }
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
 }
 
 char ProcessStateOf(pid_t pid) {
@@ -198,15 +207,20 @@ TerminalSession::TerminalSession(const TempDir& dir,
   if (pipe2(report, O_CLOEXEC) != 0 || pipe2(orders, O_CLOEXEC) != 0) {
     throw std::system_error(errno, std::generic_category(), "pipe2");
   }
-  shell_ = fork();
-  if (shell_ == 0) {
-    // Only this side's end of each pipe, so that closing the other tells.
-    close(report[0]);
-    close(orders[1]);
-    close(master_);
-    close(terminal_);
-    StandInShell(terminal_name, options, dir, command, report[1], orders[0]);
-  }
+  // The shell and its job are killed with their session at the latest
+  // when the test's own limit is near.
+  shell_ = std::make_unique<Child>(
+      [&] {
+        // Only this side's end of each pipe, so that closing the other
+        // tells.
+        close(report[0]);
+        close(orders[1]);
+        close(master_);
+        close(terminal_);
+        StandInShell(terminal_name, options, dir, command, report[1],
+                     orders[0]);
+      },
+      RunTimeLimit() + 2 * kPatience, Child::Group::kSession);
   close(report[1]);
   close(orders[0]);
   orders_ = orders[1];
@@ -215,22 +229,13 @@ TerminalSession::TerminalSession(const TempDir& dir,
   if (got != static_cast<ssize_t>(sizeof tool_)) {
     throw std::runtime_error("the stand-in shell did not start the tool");
   }
-  group_ = options.job == Job::kOrphaned ? shell_ : tool_;
 }
 
 TerminalSession::~TerminalSession() {
-  if (!finished_) {
-    Kill();
-    close(orders_);
-    waitpid(shell_, nullptr, 0);
-  }
+  close(orders_);
+  shell_.reset();  // killed with its session, if still there
   close(terminal_);
   close(master_);
-}
-
-// The tool with its process group; in the shell's group, the tool alone.
-void TerminalSession::Kill() const {
-  kill(group_ == shell_ ? tool_ : -group_, SIGKILL);
 }
 
 termios TerminalSession::Modes() const {
@@ -327,24 +332,20 @@ void TerminalSession::BringToFront() const {
 int TerminalSession::Finish() {
   // A shell still waiting for an order goes on to wait for the tool.
   close(orders_);
+  orders_ = -1;
   const auto deadline = Clock::now() + kPatience;
-  int status = 0;
-  pid_t ended = 0;
-  while ((ended = waitpid(shell_, &status, WNOHANG)) == 0 &&
-         Clock::now() < deadline) {
+  bool ended = false;
+  while (!(ended = shell_->EndsBy(Clock::now())) && Clock::now() < deadline) {
     ReadOutput(10);
   }
-  if (ended != shell_) {
-    Kill();
-    waitpid(shell_, nullptr, 0);
-  }
-  finished_ = true;
+  if (!ended) shell_->Kill(SIGKILL);
+  const Ended shell = shell_->Finish();
   // The terminal passes on what the tool wrote a moment later.
   for (std::size_t seen = ~std::size_t{0}; seen != output_.size();) {
     seen = output_.size();
     ReadOutput(100);
   }
-  return ended == shell_ && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return ended && !shell.signalled ? shell.status : -1;
 }
 
 std::string TerminalSession::UnreadInput() const {

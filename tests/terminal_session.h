@@ -4,6 +4,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -98,16 +99,13 @@ class TerminalSession {
 
  private:
   void ReadOutput(int timeout_ms);
-  void Kill() const;
 
   int master_ = -1;
   int terminal_ = -1;  // the tool's side, kept open here
   int orders_ = -1;    // to the stand-in shell
   termios modes_before_{};
-  pid_t shell_ = -1;
+  std::unique_ptr<Child> shell_;  // in a session of its own
   pid_t tool_ = -1;
-  pid_t group_ = -1;  // the tool's process group
-  bool finished_ = false;
   std::string output_;
 };
 

@@ -12,7 +12,8 @@ set -eu
 build=$1
 loader=$2
 prefix=$3
-work=$(mktemp -d)
+. "$(dirname "$0")/scratch.sh"
+work=$(scratch_place)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "$*" >&2; exit 1; }
 
@@ -54,7 +55,8 @@ iconv -f UTF-16 -t UTF-8 "$task" | grep -q '<StartWhenAvailable>true<' ||
   fail "the task does not catch up a missed run"
 # wine's Task Scheduler reads it as Windows' does, and keeps the settings.
 cp "$task" "$prefix/drive_c/qvd4ren-task.xml"
-WINEPREFIX=$prefix WINEDEBUG=-all "$loader" schtasks /Create \
+# Without address-space randomisation (see tests/wine_run.sh).
+WINEPREFIX=$prefix WINEDEBUG=-all setarch -R "$loader" schtasks /Create \
   /TN qvd4ren-package-test /XML 'C:\qvd4ren-task.xml' /F >/dev/null ||
   fail "schtasks does not take the task"
 registered=$prefix/drive_c/windows/system32/tasks/qvd4ren-package-test

@@ -175,6 +175,17 @@ trap say_times EXIT
 stage install
 install_missing
 
+# What the test command must leave as it found it: every setting of the
+# machine (each sysctl that can be set, but the last process number, which
+# every new process moves).
+settings() {
+  find /proc/sys -type f -perm -u+w -print0 2>/dev/null |
+    xargs -0 grep -H '' 2>/dev/null |
+    grep -v '^/proc/sys/kernel/ns_last_pid:' | sort
+}
+mkdir -p build
+settings >build/settings-before
+
 stage sources
 echo "== format"
 clang-format --dry-run -Werror $(sources)
@@ -267,5 +278,18 @@ for fuzzer in date line; do
   fi
   grep -E '^(stat::number_of_executed_units|Done)' "$log"
 done
+
+# Nothing changed on the machine, and nothing left in the temporary
+# directory, where the tests' scratch places carry a tag of this tree
+# (tests/CMakeLists.txt); what a killed test left there is removed by the
+# next run.
+stage leftovers
+echo "== the machine as it was"
+settings | diff build/settings-before - >&2 ||
+  { echo "the tests changed the machine's settings above" >&2; exit 1; }
+source_dir=$(sed -n 's/^qvd4ren_SOURCE_DIR:STATIC=//p' build/gcc/CMakeCache.txt)
+tag=$(printf %s "$source_dir" | md5sum | cut -c1-12)
+left=$(find /tmp "${TMPDIR:-/tmp}" -maxdepth 1 -name "qvd4ren-$tag-*" | sort -u)
+[[ -z $left ]] || { echo "left in the temporary directory:" $left >&2; exit 1; }
 
 echo "== all checks passed"

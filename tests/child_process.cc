@@ -1,0 +1,140 @@
+#include "tests/child_process.h"
+
+#include <poll.h>
+#include <semaphore.h>
+#include <sys/mman.h>
+#include <sys/pidfd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace qvd4ren::testing {
+
+namespace {
+
+// For poll: the milliseconds left until `deadline`, 0 once it has passed.
+int MillisecondsUntil(Clock::time_point deadline) {
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  return static_cast<int>(
+      std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+// The session of process `pid`, from its status line; -1 if it has gone.
+pid_t SessionOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  std::getline(in, stat);
+  // After the name, which may hold anything: state, parent, group, session.
+  const std::size_t name_end = stat.rfind(')');
+  if (name_end == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(name_end + 1));
+  char state = 0;
+  pid_t parent = 0;
+  pid_t group = 0;
+  pid_t session = -1;
+  fields >> state >> parent >> group >> session;
+  return fields ? session : -1;
+}
+
+}  // namespace
+
+Child::Child(const std::function<void()>& part, Clock::duration limit,
+             Group group)
+    : group_(group), deadline_(Clock::now() + limit) {
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    if (group == Group::kSession) {
+      setsid();
+    } else {
+      setpgid(0, 0);
+    }
+    part();
+    _exit(127);
+  }
+  // Also here, so that the group is there before the child runs.
+  if (group == Group::kOwn) setpgid(pid_, pid_);
+}
+
+Child::~Child() {
+  if (!finished_) {
+    Kill(SIGKILL);
+    (void)Finish();
+  }
+}
+
+bool Child::EndsBy(Clock::time_point until) const {
+  until = std::min(until, deadline_);
+  const int process = pidfd_open(pid_, 0);
+  if (process < 0) {
+    // No descriptor for it: a look every millisecond.
+    siginfo_t ended{};
+    while ((waitid(P_PID, static_cast<id_t>(pid_), &ended,
+                   WEXITED | WNOHANG | WNOWAIT) == 0 ||
+            errno == EINTR) &&
+           ended.si_pid == 0 && Clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return ended.si_pid == pid_;
+  }
+  pollfd ended{process, POLLIN, 0};
+  int ready = 0;
+  while ((ready = poll(&ended, 1, MillisecondsUntil(until))) < 0 &&
+         errno == EINTR) {
+  }
+  close(process);
+  return ready > 0;
+}
+
+void Child::Kill(int signal) const {
+  if (group_ == Group::kOwn) {
+    kill(-pid_, signal);
+    return;
+  }
+  // Every group of the session, the leader's among them.
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t process = std::stoi(name);
+    if (SessionOf(process) == pid_) kill(process, signal);
+  }
+}
+
+Ended Child::Finish() {
+  Ended ended;
+  if (!EndsBy(deadline_)) {
+    Kill(SIGKILL);
+    ended.killed = true;
+  }
+  const auto id = static_cast<id_t>(pid_);
+  siginfo_t gone{};
+  // Ended but not yet reaped, so that its number is no one else's yet.
+  while (waitid(P_PID, id, &gone, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+  }
+  RemoveClockState(pid_);
+  int status = 0;
+  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  finished_ = true;
+  ended.signalled = WIFSIGNALED(status);
+  ended.status =
+      WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return ended;
+}
+
+void RemoveClockState(pid_t process) {
+  const std::string id = std::to_string(process);
+  (void)sem_unlink(("/faketime_sem_" + id).c_str());
+  (void)shm_unlink(("/faketime_shm_" + id).c_str());
+}
+
+}  // namespace qvd4ren::testing

@@ -1,0 +1,69 @@
+#ifndef QVD4REN_TESTS_CHILD_PROCESS_H_
+#define QVD4REN_TESTS_CHILD_PROCESS_H_
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+
+namespace qvd4ren::testing {
+
+using Clock = std::chrono::steady_clock;
+
+// How a child process ended.
+struct Ended {
+  int status = -1;         // the exit status; 128 + N after signal N
+  bool signalled = false;  // ended by a signal
+  bool killed = false;     // killed here, at its deadline
+};
+
+// A process the tests start: it leads a process group of its own, or a
+// session of its own, and when its deadline passes it is killed with its
+// group, or with every process of its session, so that a hang fails its
+// test and nothing it started outlives it. Every harness of the tests
+// starts its children so.
+class Child {
+ public:
+  enum class Group {
+    kOwn,      // a process group of its own
+    kSession,  // a session of its own, whose processes may form groups
+  };
+
+  // Forks; the child does `part`, which must not return, in its group.
+  Child(const std::function<void()>& part, Clock::duration limit,
+        Group group = Group::kOwn);
+  // Killed with its group, if it has not been waited for, and reaped.
+  ~Child();
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  pid_t pid() const { return pid_; }
+  Clock::time_point deadline() const { return deadline_; }
+
+  // True when it has ended by `until`, at the latest by its deadline; it
+  // is not reaped.
+  bool EndsBy(Clock::time_point until) const;
+  // Sends `signal` to its group, or to every process of its session.
+  void Kill(int signal) const;
+  // Waits for its end, at most until its deadline, when it is killed with
+  // its group; then reaps it, once faketime's clock state of its process
+  // number is removed.
+  Ended Finish();
+
+ private:
+  pid_t pid_ = -1;
+  Group group_;
+  Clock::time_point deadline_;
+  bool finished_ = false;
+};
+
+// faketime's library, preloaded without the wrapper, keeps its clock in
+// shared memory named after the process and removes it at a normal exit
+// only. Left behind, the names would make a later wrapper that gets the
+// same process number fail. Call it after `process` ended, before reaping
+// it.
+void RemoveClockState(pid_t process);
+
+}  // namespace qvd4ren::testing
+
+#endif  // QVD4REN_TESTS_CHILD_PROCESS_H_
