@@ -52,19 +52,6 @@ std::uint16_t ErrorOf(std::uint16_t ax, std::uint8_t major) {
   return major >= 3 ? dos::ExtendedError() : ax;
 }
 
-// The BIOS clock's count, 18.2 a second.
-std::uint16_t BiosTicks() {
-  std::uint16_t ticks = 0;
-  asm volatile(
-      "movw $0x40, %[t]\n\t"
-      "movw %[t], %%fs\n\t"
-      "movw %%fs:0x6C, %[t]"
-      : [t] "=r"(ticks)
-      :
-      : "memory");
-  return ticks;
-}
-
 }  // namespace
 
 DosEnv::DosEnv()
@@ -88,8 +75,8 @@ void DosEnv::ConsoleWrite(std::string_view bytes) {
 void DosEnv::WaitForKeystroke() {
   // A short pause: the BIOS clock ticks twice.
   for (int tick = 0; tick < 2; ++tick) {
-    const std::uint16_t start = BiosTicks();
-    while (BiosTicks() == start) {
+    const std::uint16_t start = dos::BiosTicks();
+    while (dos::BiosTicks() == start) {
     }
   }
   // Type-ahead dropped, then one key, without echo or break checking; a key

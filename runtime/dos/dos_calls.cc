@@ -34,13 +34,16 @@ std::uint16_t ExtendedError() {
   return ax;
 }
 
-void WriteStandardOutput(std::string_view bytes) {
-  if (!bytes.empty()) {
-    CallDos({.ax = kWrite,
-             .bx = kStandardOutput,
-             .cx = static_cast<std::uint16_t>(bytes.size()),
-             .dx = Offset(bytes.data())});
-  }
+std::uint16_t BiosTicks() {
+  std::uint16_t ticks = 0;
+  asm volatile(
+      "movw $0x40, %[t]\n\t"
+      "movw %[t], %%fs\n\t"
+      "movw %%fs:0x6C, %[t]"
+      : [t] "=r"(ticks)
+      :
+      : "memory");
+  return ticks;
 }
 
 void Terminate(std::uint8_t status) {

@@ -4,9 +4,13 @@
 #include <cstdint>
 #include <string_view>
 
-// The program's way into DOS: int 21h with the registers in and out. A
-// .COM runs with CS = DS = ES = SS, its one segment, so a pointer's low 16
-// bits are the offset DOS takes.
+#include "runtime/dos/dos_functions.h"
+
+// The program's way into DOS: int 21h with the registers in and out, and
+// the BIOS clock. A .COM runs with CS = DS = ES = SS, its one segment, so a
+// pointer's low 16 bits are the offset DOS takes. Everything the program
+// asks of DOS goes through here, so that the native unit tests put a DOS in
+// memory in its place (host/fake/fake_dos.h).
 namespace qvd4ren::dos {
 
 struct Registers {
@@ -28,9 +32,19 @@ std::uint16_t Offset(const void* p);
 // and later).
 std::uint16_t ExtendedError();
 
+// The BIOS clock's count, 18.2 a second (0040:006C).
+std::uint16_t BiosTicks();
+
 // Writes `bytes` to standard output, as much as DOS takes of them. Nothing
 // for no bytes: a write of none to a file cuts it there.
-void WriteStandardOutput(std::string_view bytes);
+inline void WriteStandardOutput(std::string_view bytes) {
+  if (!bytes.empty()) {
+    CallDos({.ax = kWrite,
+             .bx = kStandardOutput,
+             .cx = static_cast<std::uint16_t>(bytes.size()),
+             .dx = Offset(bytes.data())});
+  }
+}
 
 // Ends the process with `status` (function 4Ch, DOS 2 and later).
 [[noreturn]] void Terminate(std::uint8_t status);

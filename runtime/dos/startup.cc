@@ -50,9 +50,6 @@ namespace {
   Terminate(1);
 }
 
-// What SetEndHandler set.
-void (*g_end_handler)() = nullptr;
-
 // The command tail's words, each ended by a zero byte.
 char g_tail_words[kTailRoom + 1];
 char g_no_name[1];
@@ -115,19 +112,6 @@ extern "C" void PrepareProgram() {
   ProgramHeap().Reset(std::span(__bss_end, top - kStackRoom - data_end));
   ReadCommandTail();
 }
-
-namespace qvd4ren::dos {
-
-void SetEndHandler(void (*handler)()) { g_end_handler = handler; }
-
-void EndProgram(std::uint8_t status) {
-  if (g_end_handler != nullptr) {
-    g_end_handler();
-  }
-  Terminate(status);
-}
-
-}  // namespace qvd4ren::dos
 
 // Called by start.S with what main returned, should it return.
 extern "C" [[noreturn]] void EndAfterMain(int status) {

@@ -1,0 +1,416 @@
+#include "host/dos/dos_env.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "host/fake/fake_dos.h"
+#include "host/fake/fake_env.h"
+#include "output/opening.h"
+#include "output/run.h"
+#include "runtime/dos/dos_functions.h"
+#include "tests/case_name.h"
+#include "tests/expected_text.h"
+#include "welcome/welcome_run.h"
+
+// DosEnv on DOS in memory, at the versions whose ways differ: 2.10, the
+// first it runs on, with the handle calls alone; 3.30, with create-new,
+// the extended error, the true name and SHARE; and 5.0, the one DOSBox
+// reports.
+namespace qvd4ren::dos {
+namespace {
+
+using testing::CaseName;
+
+constexpr DosVersion kDos2{2, 10};
+constexpr DosVersion kDos3{3, 30};
+constexpr DosVersion kDos5{5, 0};
+constexpr DosVersion kVersions[] = {kDos2, kDos3, kDos5};
+
+std::string VersionName(DosVersion version) {
+  return ::testing::PrintToString(version);
+}
+
+// Every test ends with DOS asked nothing it would refuse.
+void ExpectNoMisuse(const FakeDos& dos) {
+  for (const std::string& what : dos.misuse) ADD_FAILURE() << what;
+}
+
+// ---------------------------------------------------------------------------
+// One host call on WELCOME.ANS, and the fault DosEnv makes of DOS's answer.
+
+enum class Call { kOpenExisting, kCreateNew, kWrite, kClose };
+
+struct FileCase {
+  const char* name;
+  DosVersion version;
+  Call call;
+  // What DOS holds and how it answers, beyond a board's directory in
+  // which WELCOME.ANS is a plain file for kOpenExisting and missing for
+  // the rest.
+  void (*situation)(FakeDos& dos);
+  FileFault fault;
+};
+
+void PrintTo(const FileCase& c, std::ostream* out) {
+  *out << c.name << " " << ::testing::PrintToString(c.version);
+}
+
+constexpr auto kNothingElse = [](FakeDos&) {};
+// A floppy's sector that cannot be written: DOS asks the critical-error
+// handler, which answers "fail" where DOS knows it, and goes back to the
+// program itself where it does not.
+constexpr auto kWriteFault = [](FakeDos& dos) {
+  dos.failures[0x40] = {0x53, 0x53, 0x0A};
+};
+constexpr auto kNotReadyAtClose = [](FakeDos& dos) {
+  dos.failures[0x3E] = {0x53, 0x53, 0x02};
+};
+// A network drive whose server finds no room as the file is closed: the old
+// code says only "access denied", the extended error says why.
+constexpr auto kNoRoomAtClose = [](FakeDos& dos) {
+  dos.failures[0x3E] = {0x05, 0x27, {}};
+};
+constexpr auto kRootDirectoryFull = [](FakeDos& dos) { dos.free_entries = 0; };
+constexpr auto kAnotherProgramHoldsIt = [](FakeDos& dos) {
+  dos.shared.insert("WELCOME.ANS");
+};
+constexpr auto kAnotherNodeMakesIt = [](FakeDos& dos) {
+  dos.made_meanwhile["WELCOME.ANS"] = "another node's screen";
+};
+constexpr auto kMarkedReadOnly = [](FakeDos& dos) {
+  dos.files["WELCOME.ANS"].attributes = kReadOnlyAttribute;
+};
+constexpr auto kADirectory = [](FakeDos& dos) {
+  dos.files["WELCOME.ANS"].attributes = kDirectoryAttribute;
+};
+constexpr auto kNoFreeHandle = [](FakeDos& dos) {
+  dos.failures[0x3D] = {0x04, 0x04, {}};
+};
+constexpr auto kTwoBytesFree = [](FakeDos& dos) { dos.free_bytes = 2; };
+
+constexpr FileCase kFileCases[] = {
+    {"Opens", kDos2, Call::kOpenExisting, kNothingElse, FileFault::kNone},
+    {"Opens", kDos3, Call::kOpenExisting, kNothingElse, FileFault::kNone},
+    {"Opens", kDos5, Call::kOpenExisting, kNothingElse, FileFault::kNone},
+    {"Creates", kDos2, Call::kCreateNew, kNothingElse, FileFault::kNone},
+    {"Creates", kDos3, Call::kCreateNew, kNothingElse, FileFault::kNone},
+    {"Creates", kDos5, Call::kCreateNew, kNothingElse, FileFault::kNone},
+    {"ReadOnly", kDos2, Call::kOpenExisting, kMarkedReadOnly,
+     FileFault::kAccessDenied},
+    {"ReadOnly", kDos5, Call::kOpenExisting, kMarkedReadOnly,
+     FileFault::kAccessDenied},
+    {"Directory", kDos2, Call::kOpenExisting, kADirectory,
+     FileFault::kAccessDenied},
+    {"Directory", kDos5, Call::kOpenExisting, kADirectory,
+     FileFault::kAccessDenied},
+    // 05h, and 05h again from 59h, with the name still free.
+    {"FullRoot", kDos2, Call::kCreateNew, kRootDirectoryFull,
+     FileFault::kNoDirectoryEntry},
+    {"FullRoot", kDos3, Call::kCreateNew, kRootDirectoryFull,
+     FileFault::kNoDirectoryEntry},
+    {"FullRoot", kDos5, Call::kCreateNew, kRootDirectoryFull,
+     FileFault::kNoDirectoryEntry},
+    // SHARE's refusal: 05h in AX, 20h from 59h.
+    {"Sharing", kDos3, Call::kOpenExisting, kAnotherProgramHoldsIt,
+     FileFault::kSharingViolation},
+    {"Sharing", kDos5, Call::kOpenExisting, kAnotherProgramHoldsIt,
+     FileFault::kSharingViolation},
+    // Create-new (5Bh) answers 50h; DOS 2 has only the create that cuts.
+    {"MadeMeanwhile", kDos2, Call::kCreateNew, kAnotherNodeMakesIt,
+     FileFault::kNone},
+    {"MadeMeanwhile", kDos3, Call::kCreateNew, kAnotherNodeMakesIt,
+     FileFault::kExists},
+    {"MadeMeanwhile", kDos5, Call::kCreateNew, kAnotherNodeMakesIt,
+     FileFault::kExists},
+    // DOS 2 has AX alone, with its first 18 codes.
+    {"NoHandle", kDos2, Call::kOpenExisting, kNoFreeHandle,
+     FileFault::kNoHandles},
+    {"NoHandle", kDos5, Call::kOpenExisting, kNoFreeHandle,
+     FileFault::kNoHandles},
+    {"WriteFault", kDos2, Call::kWrite, kWriteFault, FileFault::kWriteFault},
+    {"WriteFault", kDos3, Call::kWrite, kWriteFault, FileFault::kWriteFault},
+    {"WriteFault", kDos5, Call::kWrite, kWriteFault, FileFault::kWriteFault},
+    {"DiskFull", kDos2, Call::kWrite, kTwoBytesFree, FileFault::kMediumFull},
+    {"DiskFull", kDos5, Call::kWrite, kTwoBytesFree, FileFault::kMediumFull},
+    {"CloseNotReady", kDos2, Call::kClose, kNotReadyAtClose,
+     FileFault::kNotReady},
+    {"CloseNotReady", kDos3, Call::kClose, kNotReadyAtClose,
+     FileFault::kNotReady},
+    {"CloseNotReady", kDos5, Call::kClose, kNotReadyAtClose,
+     FileFault::kNotReady},
+    {"CloseNoRoom", kDos3, Call::kClose, kNoRoomAtClose,
+     FileFault::kMediumFull},
+    {"CloseNoRoom", kDos5, Call::kClose, kNoRoomAtClose,
+     FileFault::kMediumFull},
+};
+
+class DosEnvFileCall : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P(DosEnvFileCall, GivesTheFaultOfDosAnswer) {
+  const FileCase& c = GetParam();
+  FakeDos dos(c.version);
+  if (c.call == Call::kOpenExisting) dos.files["WELCOME.ANS"].bytes = "old";
+  c.situation(dos);
+  DosEnv env;
+  const std::string name = "WELCOME.ANS";
+  FileFault fault = FileFault::kNone;
+  switch (c.call) {
+    case Call::kOpenExisting:
+      fault = env.OpenExisting(name, JudgeExisting).fault;
+      break;
+    case Call::kCreateNew:
+      fault = env.CreateNew(name).fault;
+      break;
+    case Call::kWrite:
+    case Call::kClose: {
+      const OpenResult created = env.CreateNew(name);
+      ASSERT_EQ(created.fault, FileFault::kNone);
+      if (c.call == Call::kWrite) {
+        const WriteResult written = env.Write(created.handle, "screen");
+        fault = written.fault;
+        EXPECT_EQ(dos.files[name].bytes,
+                  std::string("screen").substr(0, written.written));
+      } else {
+        fault = env.Close(created.handle);
+      }
+      break;
+    }
+  }
+  EXPECT_EQ(fault, c.fault);
+  // A create that finds the name taken or no room changes nothing; one
+  // that succeeds leaves an empty file.
+  if (c.call == Call::kCreateNew) {
+    if (c.fault == FileFault::kExists) {
+      EXPECT_EQ(dos.files[name].bytes, "another node's screen");
+    } else if (c.fault == FileFault::kNoDirectoryEntry) {
+      EXPECT_EQ(dos.files.count(name), 0U);
+    } else {
+      EXPECT_EQ(dos.files[name].bytes, "");
+    }
+  }
+  ExpectNoMisuse(dos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DosEnvFileCall, ::testing::ValuesIn(kFileCases),
+                         CaseName());
+
+// ---------------------------------------------------------------------------
+// The full path, which tells two names of one file apart from two files:
+// DOS's own resolution where there is one, through SUBST and networks.
+
+class DosEnvVersion : public ::testing::TestWithParam<DosVersion> {};
+
+TEST_P(DosEnvVersion, FullPathIsDosOwnWhereDosHasOne) {
+  FakeDos dos(GetParam());
+  // C: is a SUBST of F:\NODES\BBS.
+  dos.true_directory = "F:\\NODES\\BBS";
+  DosEnv env;
+  const PathResult path = env.FullPath("welcome.ans");
+  EXPECT_EQ(path.fault, FileFault::kNone);
+  EXPECT_EQ(path.path, GetParam().major >= 3 ? "F:\\NODES\\BBS\\WELCOME.ANS"
+                                             : "C:\\BOARD\\welcome.ans");
+  ExpectNoMisuse(dos);
+}
+
+// DOS readied for the run and put back at its end: break checking off and
+// the console in raw mode, so that Ctrl-C and Ctrl-Break do not stop it;
+// device failures fail the call.
+TEST_P(DosEnvVersion, BreakAndRawModeArePutBackAtTheEnd) {
+  for (const bool break_checking : {true, false}) {
+    FakeDos dos(GetParam());
+    dos.break_checking = break_checking;
+    DosEnv env;
+    EXPECT_FALSE(dos.break_checking);
+    EXPECT_TRUE(dos.raw);
+    EXPECT_TRUE(dos.handler_set);
+    EXPECT_EQ(ExitStatusOf([&] { env.Exit(3); }), 3);
+    EXPECT_EQ(dos.break_checking, break_checking);
+    EXPECT_FALSE(dos.raw);
+    ExpectNoMisuse(dos);
+  }
+}
+
+TEST_P(DosEnvVersion, TheDateIsDosDate) {
+  FakeDos dos(GetParam());
+  dos.year = 2099;
+  dos.month = 12;
+  dos.day = 31;
+  DosEnv env;
+  const std::optional<LocalDate> today = env.Today();
+  ASSERT_TRUE(today);
+  EXPECT_EQ(today->year, 2099);
+  EXPECT_EQ(today->month, 12);
+  EXPECT_EQ(today->day, 31);
+  ExpectNoMisuse(dos);
+}
+
+// ---------------------------------------------------------------------------
+// Whole runs.
+
+// The report of `message` after the banner, at whatever address.
+void ExpectReport(const std::string& console, const std::string& message,
+                  const std::string& after = "") {
+  ASSERT_TRUE(console.starts_with(testing::ConsoleBanner())) << console;
+  EXPECT_TRUE(
+      std::regex_match(console.substr(testing::ConsoleBanner().size()),
+                       std::regex(testing::ReportPattern(message) + after)))
+      << console;
+}
+
+int RunTool(DosEnv& env) {
+  return ExitStatusOf([&] { Run(env, WelcomeRun, DosEnv::kTextRoom); });
+}
+
+TEST_P(DosEnvVersion, WritesTheScreens) {
+  for (const bool older : {false, true}) {
+    FakeDos dos(GetParam());
+    dos.output_is_console = false;
+    if (older) {
+      dos.files["WELCOME.ANS"].bytes = std::string(20000, '@');
+      dos.files["WELCOME.MSG"].bytes = std::string(20000, '@');
+    }
+    DosEnv env;
+    EXPECT_EQ(RunTool(env), 0);
+    EXPECT_EQ(dos.console, testing::ConsoleBanner());
+    EXPECT_EQ(dos.files["WELCOME.ANS"].bytes,
+              testing::NormalAnsi(testing::June4th1994()));
+    EXPECT_EQ(dos.files["WELCOME.MSG"].bytes,
+              testing::NormalPlain(testing::June4th1994()));
+    ExpectNoMisuse(dos);
+  }
+}
+
+// Two nodes of a board on a network drive run the daily event at the same
+// moment: the other node makes each file between this one's look and its
+// create, and this one writes its screens into them.
+TEST_P(DosEnvVersion, AnotherNodesFilesOfAMomentAgoAreWrittenOver) {
+  FakeDos dos(GetParam());
+  dos.output_is_console = false;
+  for (const char* name : {"WELCOME.ANS", "WELCOME.MSG"}) {
+    dos.made_meanwhile[name] = std::string(30000, '#');
+  }
+  DosEnv env;
+  EXPECT_EQ(RunTool(env), 0);
+  EXPECT_EQ(dos.console, testing::ConsoleBanner());
+  EXPECT_EQ(dos.files["WELCOME.ANS"].bytes,
+            testing::NormalAnsi(testing::June4th1994()));
+  EXPECT_EQ(dos.files["WELCOME.MSG"].bytes,
+            testing::NormalPlain(testing::June4th1994()));
+  EXPECT_TRUE(dos.made_meanwhile.empty());
+  ExpectNoMisuse(dos);
+}
+
+TEST_P(DosEnvVersion, AFailingCloseIsReported) {
+  FakeDos dos(GetParam());
+  dos.output_is_console = false;
+  kNotReadyAtClose(dos);
+  DosEnv env;
+  EXPECT_EQ(RunTool(env), 1);
+  ExpectReport(dos.console, "Disk not ready");
+  ExpectNoMisuse(dos);
+}
+
+TEST_P(DosEnvVersion, AFailureAtTheConsoleAsksForAKey) {
+  FakeDos dos(GetParam());
+  dos.files["WELCOME.ANS"].attributes = kDirectoryAttribute;
+  dos.keys.insert({FakeDos::kStartTick + 100, {'a', 0x1E}});
+  dos.keys.insert({FakeDos::kStartTick + 200, {'b', 0x30}});
+  DosEnv env;
+  EXPECT_EQ(RunTool(env), 1);
+  ExpectReport(dos.console, "Path/File access error",
+               "\r\nHit any key to return to system\r\n");
+  EXPECT_EQ(dos.KeysLeft(), "b");
+  ExpectNoMisuse(dos);
+}
+
+// Standard input from a file or NUL, as a board's event may give it: the
+// report, and no key waited for.
+TEST_P(DosEnvVersion, WithoutTheConsoleAsInputThereIsNoKeyPrompt) {
+  FakeDos dos(GetParam());
+  dos.input_is_console = false;
+  dos.files["WELCOME.ANS"].attributes = kDirectoryAttribute;
+  DosEnv env;
+  EXPECT_FALSE(env.ConsoleIsInteractive());
+  EXPECT_EQ(RunTool(env), 1);
+  ExpectReport(dos.console, "Path/File access error");
+  ExpectNoMisuse(dos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, DosEnvVersion,
+                         ::testing::ValuesIn(kVersions), CaseName());
+
+// ---------------------------------------------------------------------------
+// The key prompt: a short pause, the keys typed by then dropped, then one
+// key, read whole.
+
+struct KeyCase {
+  const char* name;
+  // Each key and the tick it is pressed at, counted from the prompt.
+  std::vector<std::pair<std::uint16_t, BiosKey>> keys;
+  // What is left for the next program, as function 07h gives it.
+  const char* left;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+
+constexpr BiosKey kA{'a', 0x1E};
+constexpr BiosKey kB{'b', 0x30};
+constexpr BiosKey kF1{0, 0x3B};
+constexpr BiosKey kUp{0, 0x48};
+constexpr BiosKey kControlC{0x03, 0x2E};
+
+std::vector<KeyCase> KeyCases() {
+  return {
+      {"OneKeyEndsIt", {{100, kA}, {200, kB}}, "b"},
+      {"AnExtendedKeyIsReadWhole", {{100, kF1}, {200, kB}}, "b"},
+      {"ControlCIsAKey", {{100, kControlC}, {200, kB}}, "b"},
+      {"TypeAheadIsDropped", {{0, kA}, {0, kUp}, {100, kA}, {200, kB}}, "b"},
+      {"AKeyInThePauseIsDropped", {{1, kA}, {100, kA}, {200, kB}}, "b"},
+      // The pause is brief: a key a second after the prompt counts.
+      {"AKeyASecondLaterCounts", {{18, kA}, {200, kB}}, "b"},
+  };
+}
+
+class DosEnvKeyPrompt : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(DosEnvKeyPrompt, TakesOneKeyAfterAPause) {
+  const KeyCase& c = GetParam();
+  for (const DosVersion version : kVersions) {
+    SCOPED_TRACE(VersionName(version));
+    FakeDos dos(version);
+    for (const auto& [tick, key] : c.keys) {
+      dos.keys.insert(
+          {static_cast<std::uint16_t>(FakeDos::kStartTick + tick), key});
+    }
+    DosEnv env;
+    ASSERT_TRUE(env.ConsoleIsInteractive());
+    env.WaitForKeystroke();
+    EXPECT_EQ(dos.KeysLeft(), c.left);
+    ExpectNoMisuse(dos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DosEnvKeyPrompt, ::testing::ValuesIn(KeyCases()),
+                         CaseName());
+
+// Standard input and output each the console, NUL or a file.
+TEST(DosEnv, IsInteractiveWhenBothStandardHandlesAreTheConsole) {
+  for (const bool input : {true, false}) {
+    for (const bool output : {true, false}) {
+      FakeDos dos(kDos5);
+      // cppcheck-suppress unreadVariable ; read through the DOS calls
+      dos.input_is_console = input;
+      // cppcheck-suppress unreadVariable ; read through the DOS calls
+      dos.output_is_console = output;
+      DosEnv env;
+      EXPECT_EQ(env.ConsoleIsInteractive(), input && output) << input << output;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qvd4ren::dos
