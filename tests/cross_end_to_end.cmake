@@ -79,10 +79,16 @@ foreach(target
   list(POP_FRONT target preset prefix program runner)
   set(label cross-${preset})
   set(program ${QVD4REN_CROSS_BUILDS}/${preset}/${program})
+  if(program MATCHES "\\.exe$")
+    set(not_here "${harness_tests}")
+  else()
+    set(not_here "${harness_tests}:${wine_only_tests}")
+  endif()
   gtest_discover_tests(qvd4ren_end_to_end_tests
     TEST_PREFIX ${prefix}.
     TEST_LIST ${prefix}_end_to_end_tests
     NO_PRETTY_VALUES
+    TEST_FILTER "-${not_here}"
     PROPERTIES
       ENVIRONMENT "QVD4REN_TOOL=${runner} ${program}"
       FIXTURES_REQUIRED ${prefix}_end_to_end

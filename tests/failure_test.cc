@@ -212,12 +212,16 @@ TEST(Failure, AReadOnlyAnsiFileIsLeftAloneByRootToo) {
   EXPECT_FALSE(dir.Exists("WELCOME.MSG"));
 }
 
+// Root's directory run as nobody; another user's own, made unwritable to
+// its owner too.
 TEST(Failure, AnUnwritableDirectory) {
   TempDir dir;
-  fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read |
-                                  fs::perms::group_exec |
-                                  fs::perms::others_read |
-                                  fs::perms::others_exec);
+  const fs::perms owner = RunningAsRoot()
+                              ? fs::perms::owner_all
+                              : fs::perms::owner_read | fs::perms::owner_exec;
+  fs::permissions(dir.path(),
+                  owner | fs::perms::group_read | fs::perms::group_exec |
+                      fs::perms::others_read | fs::perms::others_exec);
   const RunResult run = RunTool(dir, {.unprivileged = true});
   ExpectFailure(run, "Path/File access error", kOpenAnsi);
   EXPECT_FALSE(dir.Exists("WELCOME.ANS"));

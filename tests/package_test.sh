@@ -55,7 +55,8 @@ for tool in lintian:lintian hardening-check:devscripts \
   command -v "${tool%%:*}" >/dev/null ||
     { echo "${tool%%:*} is missing: install ${tool#*:}" >&2; exit 1; }
 done
-lintian --fail-on error,warning "$deb" 2>&1 |
+# Its own scratch files too in the test's place: it leaves some behind.
+TMPDIR=$work lintian --fail-on error,warning "$deb" 2>&1 |
   { grep -v '^running with root privileges' || true; }
 echo "lintian: no error, no warning"
 
