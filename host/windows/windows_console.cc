@@ -4,19 +4,22 @@
 
 #include <atomic>
 
+#include "host/windows/win32_calls.h"
+
 namespace qvd4ren {
 
 namespace {
 
-// What there is to put back; also read by the console event handler, which
-// runs on a thread of its own.
+// The calls to make, and what there is to put back; also read by the
+// console event handler, which runs on a thread of its own.
+std::atomic<const Win32Calls*> g_calls{nullptr};
 std::atomic<UINT> g_code_page{0};          // 0: not changed
 std::atomic<HANDLE> g_raw_input{nullptr};  // nullptr: not changed
 std::atomic<DWORD> g_input_mode{0};
 
-void RestoreInputMode() {
+void RestoreInputMode(const Win32Calls& calls) {
   if (HANDLE input = g_raw_input.exchange(nullptr); input != nullptr) {
-    SetConsoleMode(input, g_input_mode.load());
+    calls.SetConsoleMode(input, g_input_mode.load());
   }
 }
 
@@ -27,22 +30,27 @@ BOOL WINAPI RestoreOnEvent(DWORD /*event*/) {
 
 }  // namespace
 
-void TakeConsole() {
+void TakeConsole(const Win32Calls& calls) {
+  g_calls = &calls;
   DWORD mode = 0;
-  if (!GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) {
+  if (!calls.GetConsoleMode(calls.GetStdHandle(STD_OUTPUT_HANDLE), &mode)) {
     return;
   }
-  SetConsoleCtrlHandler(RestoreOnEvent, TRUE);
-  const UINT old = GetConsoleOutputCP();
-  if (old != 0 && old != 437 && SetConsoleOutputCP(437)) {
+  calls.SetConsoleCtrlHandler(RestoreOnEvent, TRUE);
+  const UINT old = calls.GetConsoleOutputCP();
+  if (old != 0 && old != 437 && calls.SetConsoleOutputCP(437)) {
     g_code_page = old;
   }
 }
 
 void RestoreConsole() {
-  RestoreInputMode();
+  const Win32Calls* calls = g_calls.load();
+  if (calls == nullptr) {
+    return;  // nothing taken
+  }
+  RestoreInputMode(*calls);
   if (const UINT old = g_code_page.exchange(0); old != 0) {
-    SetConsoleOutputCP(old);
+    calls->SetConsoleOutputCP(old);
   }
 }
 
@@ -68,32 +76,32 @@ bool EndsTheWait(bool key_down, std::uint16_t virtual_key) {
   }
 }
 
-void WaitForConsoleKey() {
-  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+void WaitForConsoleKey(const Win32Calls& calls) {
+  HANDLE input = calls.GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode = 0;
-  if (!GetConsoleMode(input, &mode)) {
+  if (!calls.GetConsoleMode(input, &mode)) {
     return;
   }
-  SetConsoleCtrlHandler(RestoreOnEvent, TRUE);
+  calls.SetConsoleCtrlHandler(RestoreOnEvent, TRUE);
   g_input_mode = mode;
   g_raw_input = input;
   // One-key mode before the pause, so that nothing typed in it is echoed;
   // without processed input Ctrl+C arrives as a key, not as an event.
-  SetConsoleMode(
+  calls.SetConsoleMode(
       input, mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
                                         ENABLE_PROCESSED_INPUT));
-  Sleep(200);
-  FlushConsoleInputBuffer(input);
+  calls.Sleep(200);
+  calls.FlushConsoleInputBuffer(input);
   INPUT_RECORD record{};
   DWORD read = 0;
-  while (ReadConsoleInputW(input, &record, 1, &read) && read == 1) {
+  while (calls.ReadConsoleInputW(input, &record, 1, &read) && read == 1) {
     if (record.EventType == KEY_EVENT &&
         EndsTheWait(record.Event.KeyEvent.bKeyDown != FALSE,
                     record.Event.KeyEvent.wVirtualKeyCode)) {
       break;
     }
   }
-  RestoreInputMode();
+  RestoreInputMode(calls);
 }
 
 }  // namespace qvd4ren

@@ -3,9 +3,9 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
+#include "host/windows/win32_calls.h"
 #include "host/windows/windows_console.h"
 #include "host/windows/windows_errors.h"
 
@@ -21,20 +21,20 @@ FileHandle AsFileHandle(HANDLE handle) {
   return reinterpret_cast<FileHandle>(handle);
 }
 
-void EnsureStandardHandle(DWORD which) {
-  HANDLE handle = GetStdHandle(which);
+void EnsureStandardHandle(const Win32Calls& calls, DWORD which) {
+  HANDLE handle = calls.GetStdHandle(which);
   if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
     SetLastError(NO_ERROR);
-    if (GetFileType(handle) != FILE_TYPE_UNKNOWN ||
+    if (calls.GetFileType(handle) != FILE_TYPE_UNKNOWN ||
         GetLastError() == NO_ERROR) {
       return;
     }
   }
-  HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
+  HANDLE nul = calls.CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
   if (nul != INVALID_HANDLE_VALUE) {
-    SetStdHandle(which, nul);
+    calls.SetStdHandle(which, nul);
   }
 }
 
@@ -64,7 +64,9 @@ std::string Utf8(const std::wstring& wide) {
   return narrow;
 }
 
-bool IsDiskFile(HANDLE handle) { return GetFileType(handle) == FILE_TYPE_DISK; }
+bool IsDiskFile(const Win32Calls& calls, HANDLE handle) {
+  return calls.GetFileType(handle) == FILE_TYPE_DISK;
+}
 
 // Readers may share the file, and so may writers: runs at the same moment
 // write the same bytes to the same places, so each ends with the whole
@@ -72,21 +74,21 @@ bool IsDiskFile(HANDLE handle) { return GetFileType(handle) == FILE_TYPE_DISK; }
 constexpr DWORD kWriteAccess = GENERIC_WRITE | FILE_READ_ATTRIBUTES;
 constexpr DWORD kWriteSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
-HANDLE OpenForWriting(const std::wstring& name, DWORD disposition,
-                      DWORD flags) {
-  return CreateFileW(name.c_str(), kWriteAccess, kWriteSharing, nullptr,
-                     disposition, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+HANDLE OpenForWriting(const Win32Calls& calls, const std::wstring& name,
+                      DWORD disposition, DWORD flags) {
+  return calls.CreateFileW(name.c_str(), kWriteAccess, kWriteSharing, nullptr,
+                           disposition, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
 }
 
 // The name itself looked at, never what a link at it names (no link is
 // followed: README, "On purpose unlike the original"), and a directory
 // too: for its attributes only, which no share mode keeps out.
-HANDLE Look(const std::wstring& name) {
-  return CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
-                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                     nullptr, OPEN_EXISTING,
-                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
-                     nullptr);
+HANDLE Look(const Win32Calls& calls, const std::wstring& name) {
+  return calls.CreateFileW(
+      name.c_str(), FILE_READ_ATTRIBUTES,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+      nullptr);
 }
 
 OpenResult Failed(HostCall call) {
@@ -104,16 +106,16 @@ FileId IdOf(const BY_HANDLE_FILE_INFORMATION& info) {
 // not be told from the other output file, so a failure to find it fails
 // the open. A device or pipe has no file index: its handle keeps it apart
 // from every other open file.
-OpenResult Identified(HANDLE handle, HostCall call) {
-  if (!IsDiskFile(handle)) {
+OpenResult Identified(const Win32Calls& calls, HANDLE handle, HostCall call) {
+  if (!IsDiskFile(calls, handle)) {
     return {AsFileHandle(handle),
             {0, static_cast<std::uint64_t>(AsFileHandle(handle))},
             FileFault::kNone};
   }
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(handle, &info)) {
+  if (!calls.GetFileInformationByHandle(handle, &info)) {
     const OpenResult failed = Failed(call);
-    CloseHandle(handle);
+    calls.CloseHandle(handle);
     return failed;
   }
   return {AsFileHandle(handle), IdOf(info), FileFault::kNone};
@@ -121,27 +123,29 @@ OpenResult Identified(HANDLE handle, HostCall call) {
 
 // Opens for writing the file `name` looked at as `look`, if it is no link
 // and `judge` lets it be.
-OpenResult OpenLooked(const std::wstring& name, HANDLE look, Judge judge) {
+OpenResult OpenLooked(const Win32Calls& calls, const std::wstring& name,
+                      HANDLE look, Judge judge) {
   using Kind = FileFacts::Kind;
-  if (!IsDiskFile(look)) {
+  if (!IsDiskFile(calls, look)) {
     if (const FileFault verdict = judge({.kind = Kind::kOther});
         verdict != FileFault::kNone) {
       return Refused(verdict);
     }
-    const HANDLE handle = ReOpenFile(look, kWriteAccess, kWriteSharing, 0);
+    const HANDLE handle =
+        calls.ReOpenFile(look, kWriteAccess, kWriteSharing, 0);
     return handle == INVALID_HANDLE_VALUE
                ? Failed(HostCall::kOpenExisting)
-               : Identified(handle, HostCall::kOpenExisting);
+               : Identified(calls, handle, HostCall::kOpenExisting);
   }
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(look, &info)) {
+  if (!calls.GetFileInformationByHandle(look, &info)) {
     return Failed(HostCall::kOpenExisting);
   }
   const DWORD attributes = info.dwFileAttributes;
   const bool reparse = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   FILE_ATTRIBUTE_TAG_INFO tag{};
-  if (reparse && (!GetFileInformationByHandleEx(look, FileAttributeTagInfo,
-                                                &tag, sizeof tag) ||
+  if (reparse && (!calls.GetFileInformationByHandleEx(
+                      look, FileAttributeTagInfo, &tag, sizeof tag) ||
                   IsReparseTagNameSurrogate(tag.ReparseTag))) {
     // A symbolic link or a junction: whoever could write the directory may
     // have put it there.
@@ -160,16 +164,16 @@ OpenResult OpenLooked(const std::wstring& name, HANDLE look, Judge judge) {
   // file held in the cloud, a deduplicated file) is written through the
   // filter, so opened again by its name. Either must be the file judged:
   // wine, for one, opens ReOpenFile's by its name too.
-  const HANDLE handle = reparse
-                            ? OpenForWriting(name, OPEN_EXISTING, 0)
-                            : ReOpenFile(look, kWriteAccess, kWriteSharing, 0);
+  const HANDLE handle =
+      reparse ? OpenForWriting(calls, name, OPEN_EXISTING, 0)
+              : calls.ReOpenFile(look, kWriteAccess, kWriteSharing, 0);
   if (handle == INVALID_HANDLE_VALUE) {
     return Failed(HostCall::kOpenExisting);
   }
-  const OpenResult opened = Identified(handle, HostCall::kOpenExisting);
+  const OpenResult opened = Identified(calls, handle, HostCall::kOpenExisting);
   if (opened.fault == FileFault::kNone && !(opened.id == IdOf(info))) {
     // Another file put at the name since the look, to be looked at anew.
-    CloseHandle(handle);
+    calls.CloseHandle(handle);
     return Refused(FileFault::kNotFound);
   }
   return opened;
@@ -177,12 +181,14 @@ OpenResult OpenLooked(const std::wstring& name, HANDLE look, Judge judge) {
 
 }  // namespace
 
-WindowsEnv::WindowsEnv() {
+WindowsEnv::WindowsEnv() : WindowsEnv(SystemCalls()) {}
+
+WindowsEnv::WindowsEnv(const Win32Calls& calls) : calls_(calls) {
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  EnsureStandardHandle(STD_INPUT_HANDLE);
-  EnsureStandardHandle(STD_OUTPUT_HANDLE);
-  EnsureStandardHandle(STD_ERROR_HANDLE);
-  TakeConsole();
+  EnsureStandardHandle(calls_, STD_INPUT_HANDLE);
+  EnsureStandardHandle(calls_, STD_OUTPUT_HANDLE);
+  EnsureStandardHandle(calls_, STD_ERROR_HANDLE);
+  TakeConsole(calls_);
 }
 
 std::optional<LocalDate> WindowsEnv::Today() {
@@ -192,12 +198,12 @@ std::optional<LocalDate> WindowsEnv::Today() {
 }
 
 void WindowsEnv::ConsoleWrite(std::string_view bytes) {
-  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  HANDLE output = calls_.GetStdHandle(STD_OUTPUT_HANDLE);
   while (!bytes.empty()) {
     const auto chunk =
         static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30U));
     DWORD written = 0;
-    if (!WriteFile(output, bytes.data(), chunk, &written, nullptr) ||
+    if (!calls_.WriteFile(output, bytes.data(), chunk, &written, nullptr) ||
         written == 0) {
       return;  // nobody to tell: the console is the report's only way out
     }
@@ -207,11 +213,11 @@ void WindowsEnv::ConsoleWrite(std::string_view bytes) {
 
 bool WindowsEnv::ConsoleIsInteractive() {
   DWORD mode = 0;
-  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) &&
-         GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode);
+  return calls_.GetConsoleMode(calls_.GetStdHandle(STD_INPUT_HANDLE), &mode) &&
+         calls_.GetConsoleMode(calls_.GetStdHandle(STD_OUTPUT_HANDLE), &mode);
 }
 
-void WindowsEnv::WaitForKeystroke() { WaitForConsoleKey(); }
+void WindowsEnv::WaitForKeystroke() { WaitForConsoleKey(calls_); }
 
 PathResult WindowsEnv::FullPath(std::string_view name) {
   const std::wstring wide = Wide(name);
@@ -231,34 +237,34 @@ PathResult WindowsEnv::FullPath(std::string_view name) {
 
 OpenResult WindowsEnv::OpenExisting(const std::string& name, Judge judge) {
   const std::wstring wide = Wide(name);
-  const HANDLE look = Look(wide);
+  const HANDLE look = Look(calls_, wide);
   if (look == INVALID_HANDLE_VALUE) {
     return Failed(HostCall::kOpenExisting);
   }
-  const OpenResult opened = OpenLooked(wide, look, judge);
-  CloseHandle(look);
+  const OpenResult opened = OpenLooked(calls_, wide, look, judge);
+  calls_.CloseHandle(look);
   return opened;
 }
 
 OpenResult WindowsEnv::CreateNew(const std::string& name) {
   // Exclusive: whatever has come to stand at the name, a link included,
   // makes it fail.
-  const HANDLE handle =
-      OpenForWriting(Wide(name), CREATE_NEW, FILE_FLAG_OPEN_REPARSE_POINT);
+  const HANDLE handle = OpenForWriting(calls_, Wide(name), CREATE_NEW,
+                                       FILE_FLAG_OPEN_REPARSE_POINT);
   if (handle == INVALID_HANDLE_VALUE) {
     return Failed(HostCall::kCreate);
   }
-  return Identified(handle, HostCall::kCreate);
+  return Identified(calls_, handle, HostCall::kCreate);
 }
 
 FileFault WindowsEnv::Truncate(FileHandle handle) {
   HANDLE file = AsHandle(handle);
-  if (!IsDiskFile(file)) {
+  if (!IsDiskFile(calls_, file)) {
     return FileFault::kNone;  // a device or pipe has no old content
   }
   const LARGE_INTEGER start{};
-  if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN) ||
-      !SetEndOfFile(file)) {
+  if (!calls_.SetFilePointerEx(file, start, nullptr, FILE_BEGIN) ||
+      !calls_.SetEndOfFile(file)) {
     return FaultFromWindowsError(HostCall::kWrite, GetLastError());
   }
   return FileFault::kNone;
@@ -270,8 +276,8 @@ WriteResult WindowsEnv::Write(FileHandle handle, std::string_view bytes) {
     const auto chunk = static_cast<DWORD>(
         std::min<std::size_t>(bytes.size() - result.written, 1U << 30U));
     DWORD written = 0;
-    if (!WriteFile(AsHandle(handle), bytes.data() + result.written, chunk,
-                   &written, nullptr)) {
+    if (!calls_.WriteFile(AsHandle(handle), bytes.data() + result.written,
+                          chunk, &written, nullptr)) {
       result.fault = FaultFromWindowsError(HostCall::kWrite, GetLastError());
       return result;
     }
@@ -285,7 +291,7 @@ WriteResult WindowsEnv::Write(FileHandle handle, std::string_view bytes) {
 }
 
 FileFault WindowsEnv::Close(FileHandle handle) {
-  if (!CloseHandle(AsHandle(handle))) {
+  if (!calls_.CloseHandle(AsHandle(handle))) {
     return FaultFromWindowsError(HostCall::kClose, GetLastError());
   }
   return FileFault::kNone;
@@ -293,7 +299,7 @@ FileFault WindowsEnv::Close(FileHandle handle) {
 
 void WindowsEnv::EndProcess(int status) {
   RestoreConsole();
-  std::exit(status);
+  calls_.Exit(status);
 }
 
 }  // namespace qvd4ren

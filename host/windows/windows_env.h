@@ -5,6 +5,8 @@
 
 namespace qvd4ren {
 
+struct Win32Calls;  // win32_calls.h
+
 // The host on Windows: the local clock, the standard handles, the current
 // directory. Constructing it readies the process for that: the system's
 // critical-error dialog is off, so that a drive that is not ready fails the
@@ -24,7 +26,11 @@ namespace qvd4ren {
 // (windows_console.h).
 class WindowsEnv final : public Env {
  public:
+  // On the system's own calls.
   WindowsEnv();
+  // On the calls of `calls`, a double's in tests, which the console's
+  // event handler uses too until another WindowsEnv is made.
+  explicit WindowsEnv(const Win32Calls& calls);
 
   std::optional<LocalDate> Today() override;
   void ConsoleWrite(std::string_view bytes) override;
@@ -39,6 +45,9 @@ class WindowsEnv final : public Env {
 
  protected:
   void EndProcess(int status) override;
+
+ private:
+  const Win32Calls& calls_;
 };
 
 }  // namespace qvd4ren

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "host/windows/win32_double.h"
 
 namespace qvd4ren {
 namespace {
@@ -154,6 +157,120 @@ TEST_F(WindowsFilesTest, TheFileOpenedIsTheOneJudged) {
   } else {
     EXPECT_EQ(fault, FileFault::kNotFound);
     EXPECT_EQ(Read("judged"), "judged");
+  }
+}
+
+// What wine cannot show, through a double of the system's calls: links and
+// junctions at a name, a file swapped in a moment, a file that a filter
+// keeps. The judge lets every file be that the host lets it see.
+struct FreshJudge {
+  FreshJudge() {
+    g_judged.clear();
+    g_verdict = FileFault::kNone;
+  }
+};
+
+TEST(WindowsHost, ALinkAtEitherNameIsRefusedAndNothingOpenedThroughIt) {
+  using Kind = Win32Double::File::Kind;
+  const struct {
+    const char* what;
+    Win32Double::File file;
+    // Put there between the look, which found nothing, and the create.
+    bool made_meanwhile;
+    FileFault fault;
+  } rows[] = {
+      {"a symbolic link to a file", Win32Double::Link(L"target"), false,
+       FileFault::kAccessDenied},
+      {"a junction", Win32Double::Junction(L"elsewhere"), false,
+       FileFault::kAccessDenied},
+      {"a dangling link", Win32Double::Link(L"missing"), false,
+       FileFault::kAccessDenied},
+      {"a dangling link made meanwhile", Win32Double::Link(L"missing"), true,
+       FileFault::kExists},
+  };
+  for (const char* name : {"WELCOME.ANS", "WELCOME.MSG"}) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(name) + ", " + row.what);
+      const FreshJudge fresh_judge;
+      Win32Double win32;
+      WindowsEnv env(Win32Double::Calls());
+      const std::wstring wide(name, name + std::strlen(name));
+      win32.Put(L"target", {.data = "someone's"});
+      win32.Put(L"elsewhere", {.kind = Kind::kDirectory});
+      if (row.made_meanwhile) {
+        win32.when_not_found = [&] { win32.Put(wide, row.file); };
+      } else {
+        win32.Put(wide, row.file);
+      }
+      // The first turn of an output file's opening.
+      OpenResult opened = env.OpenExisting(name, Judging);
+      if (opened.fault == FileFault::kNotFound) {
+        opened = env.CreateNew(name);
+      }
+      EXPECT_EQ(opened.fault, row.fault);
+      EXPECT_TRUE(g_judged.empty());
+      // The create that finds the link is asked for the name itself, and
+      // refused; nothing else is ever asked for writing.
+      using Asked = std::vector<Win32Double::WriteOpen>;
+      EXPECT_EQ(win32.write_opens,
+                (row.made_meanwhile ? Asked{{wide, false}} : Asked{}));
+      EXPECT_EQ(win32.Data(L"target"), "someone's");
+      EXPECT_FALSE(win32.Exists(L"missing"));
+      EXPECT_EQ(win32.open_files(), 0U);
+    }
+  }
+}
+
+TEST(WindowsHost, AFileSwappedBetweenTheLookAndTheOpenIsNotWritten) {
+  const struct {
+    const char* what;
+    bool reopen_by_name;  // as wine does, where Windows reopens the file
+    DWORD reparse_tag;    // a filter's, opened again by its name
+    bool swapped;
+    FileFault fault;
+    const char* judged_after;  // the judged file's data at the end
+  } rows[] = {
+      {"reopened itself, as on Windows", false, 0, true, FileFault::kNone,
+       "newged"},
+      {"reopened by its name, as on wine", true, 0, true, FileFault::kNotFound,
+       "judged"},
+      {"a filter's file", false, IO_REPARSE_TAG_DEDUP, true,
+       FileFault::kNotFound, "judged"},
+      {"reopened by its name, not swapped", true, 0, false, FileFault::kNone,
+       "newged"},
+      {"a filter's file, not swapped", false, IO_REPARSE_TAG_DEDUP, false,
+       FileFault::kNone, "newged"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const FreshJudge fresh_judge;
+    Win32Double win32;
+    WindowsEnv env(Win32Double::Calls());
+    win32.reopen_by_name = row.reopen_by_name;
+    win32.Put(L"WELCOME.ANS",
+              {.data = "judged", .reparse_tag = row.reparse_tag});
+    win32.Put(L"other", {.data = "not judged"});
+    if (row.swapped) {
+      // Another file put at the name after the look, and the file looked
+      // at given another name.
+      win32.before_write_open = [&win32] {
+        win32.Move(L"WELCOME.ANS", L"judged");
+        win32.Move(L"other", L"WELCOME.ANS");
+      };
+    }
+    const OpenResult opened = env.OpenExisting("WELCOME.ANS", Judging);
+    if (opened.fault == FileFault::kNone) {
+      EXPECT_EQ(env.Write(opened.handle, "new").fault, FileFault::kNone);
+      EXPECT_EQ(env.Close(opened.handle), FileFault::kNone);
+    }
+    EXPECT_EQ(opened.fault, row.fault);
+    EXPECT_EQ(g_judged.size(), 1U);
+    EXPECT_EQ(win32.Data(row.swapped ? L"judged" : L"WELCOME.ANS"),
+              row.judged_after);
+    if (row.swapped) {
+      EXPECT_EQ(win32.Data(L"WELCOME.ANS"), "not judged");
+    }
+    EXPECT_EQ(win32.open_files(), 0U);
   }
 }
 
