@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tests/binary_run.h"
+#include "tests/expect_failure.h"
 #include "tests/expected_text.h"
 #include "tests/terminal_session.h"
 
@@ -61,10 +62,9 @@ TEST(KeyPrompt, WaitsForOneKeyThatIsNotEchoed) {
     FailingDir dir;
     TerminalSession session(dir);
     ASSERT_NO_FATAL_FAILURE(ExpectWaitingForKey(session));
-    EXPECT_TRUE(session.output().starts_with(ConsoleBanner()));
-    EXPECT_NE(session.output().find("\r\nPath/File access error in module"),
-              std::string::npos);
-    EXPECT_EQ(AfterPrompt(session), "");
+    EXPECT_EQ(session.output(),
+              ConsoleBanner() + Report("Path/File access error", kOpenAnsi) +
+                  std::string(kPrompt));
     session.Type(key);
     EXPECT_EQ(session.Finish(), 1);
     EXPECT_EQ(AfterPrompt(session), "\r\n");
@@ -300,10 +300,10 @@ TEST(KeyPrompt, UnderWineWaitsForOneKey) {
       << session.output();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const std::string shown = ScreenText(session.output());
-  EXPECT_TRUE(shown.starts_with(ConsoleBanner())) << shown;
-  EXPECT_NE(shown.find("\r\nPath/File access error in module"),
-            std::string::npos);
-  EXPECT_TRUE(shown.ends_with(kPrompt)) << shown;
+  // Wine may redraw a line, but the text is the same.
+  EXPECT_EQ(shown, ConsoleBanner() +
+                       Report("Path/File access error", kOpenAnsi) +
+                       std::string(kPrompt));
   EXPECT_TRUE(session.Running());
   session.Type("x");
   EXPECT_EQ(session.Finish(), 1);
