@@ -149,22 +149,11 @@ struct Screens {
   bool operator==(const Screens&) const = default;
 };
 
-// wine failing to start a program at all, which it does about once in
-// several thousand starts on a loaded machine: no run of the tool.
-bool WineDidNotStart(const RunResult& run) {
-  return UnderWine() && run.output.empty() &&
-         run.errors.find("failed to map the shared user data") !=
-             std::string::npos;
-}
-
 Screens AloneIn(const RunOptions& options) {
   TempDir dir;
   RunOptions captured = options;
   captured.capture_errors = true;
-  RunResult run = RunTool(dir, captured);
-  for (int again = 0; again < 2 && WineDidNotStart(run); ++again) {
-    run = RunTool(dir, captured);
-  }
+  const RunResult run = RunTool(dir, captured);
   EXPECT_EQ(run.status, 0) << run.errors;
   return {dir.Read("WELCOME.ANS"), dir.Read("WELCOME.MSG")};
 }
@@ -220,13 +209,9 @@ class CrowdTest : public ::testing::TestWithParam<Crowd> {};
 
 TEST_P(CrowdTest, EveryRunEndsNormallyWithWholeScreens) {
   const Crowd& crowd = GetParam();
-  // Under wine, faketime's library in wine's loader now and then keeps wine
-  // from starting at all ("failed to map the shared user data"), about once
-  // in a few thousand runs under load: there the crowd goes on the real
-  // clock, since any date will do, and a round's screens are those of a run
-  // alone just before or just after it, as midnight may fall between.
-  const RunOptions options =
-      UnderWine() ? RunOptions{.date = ""} : RunOptions{.date = kDate};
+  // A round's screens are those of a run alone just before or just after
+  // it.
+  const RunOptions options{.date = kDate};
   Screens before = AloneIn(options);
   ASSERT_NE(before.ansi, "<missing>");
   const int rounds = UnderWine() || UnderQemu() || QVD4REN_SANITIZED
@@ -234,7 +219,6 @@ TEST_P(CrowdTest, EveryRunEndsNormallyWithWholeScreens) {
                          : crowd.rounds;
   TempDir dir;
   int failures = 0;
-  int not_started = 0;
   int round = 0;
   for (; round < rounds && failures < 5; ++round) {
     // Every other round over the screens of an earlier day, longer ones.
@@ -244,10 +228,6 @@ TEST_P(CrowdTest, EveryRunEndsNormallyWithWholeScreens) {
     }
     const std::vector<RunResult> results = RunAtOnce(dir, crowd.runs, options);
     for (const RunResult& run : results) {
-      if (WineDidNotStart(run)) {
-        ++not_started;
-        continue;
-      }
       EXPECT_EQ(run.status, 0)
           << "round " << round << ": " << run.output << run.errors;
       EXPECT_EQ(run.output, ConsoleBanner()) << "round " << round;
@@ -260,9 +240,8 @@ TEST_P(CrowdTest, EveryRunEndsNormallyWithWholeScreens) {
     failures += whole ? 0 : 1;
     before = after;
   }
-  EXPECT_LE(not_started, 2);
   std::cout << "[  ROUNDS  ] " << round << " rounds of " << crowd.runs
-            << " runs; wine did not start " << not_started << "\n";
+            << " runs\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(RunsAtOnce, CrowdTest,
