@@ -23,6 +23,14 @@ fi
 binary=$(realpath "${1:-$here/../build/gcc/qvd4ren}")
 rounds=${ROUNDS:-20}
 runs=${RUNS:-50}
+# Each tool named by its Debian package, so that a missing one is said
+# rather than measured as nothing.
+needed=(valgrind /usr/bin/time)
+[[ -n $check ]] || needed+=(hyperfine)
+for tool in "${needed[@]}"; do
+  command -v "$tool" >/dev/null ||
+    { echo "$tool is missing: apt-get install ${tool##*/}" >&2; exit 1; }
+done
 source "$here/../tests/scratch.sh"
 work=$(scratch_place)
 trap 'rm -rf "$work"' EXIT
