@@ -105,19 +105,24 @@ void DosBoxSession::AddFile(const std::string& name, const std::string& bytes) {
   tools_.Write(Upper(name), bytes);
 }
 
-std::size_t DosBoxSession::Run(char letter, const std::string& program,
-                               const std::string& arguments, Output output) {
+std::string DosBoxSession::Program(const std::string& program) {
   const std::string name = Upper(program);
   if (std::find(copied_.begin(), copied_.end(), name) == copied_.end()) {
     fs::copy_file(DosBuild() + "/" + name, tools_ / name);
     copied_.push_back(name);
   }
+  return "D:\\" + name;
+}
+
+std::size_t DosBoxSession::Run(char letter, const std::string& program,
+                               const std::string& arguments, Output output) {
+  const std::string command = Program(program);
   const std::size_t index = steps_.size();
   steps_.emplace_back();
   const std::string out = StepName(index);
   batch_.push_back(std::string(1, letter) + ":");
   batch_.emplace_back("cd \\");
-  batch_.push_back("D:\\" + name + (arguments.empty() ? "" : " " + arguments) +
+  batch_.push_back(command + (arguments.empty() ? "" : " " + arguments) +
                    (output == Output::kCaptured ? " > " + out + ".OUT" : ""));
   // DOSBox makes the file of a redirection even when IF finds the status
   // lower: what tells is whether ECHO wrote into it.

@@ -51,6 +51,9 @@ class DosBoxSession {
   void Command(const std::string& line);
   // Puts a file of `bytes` on drive D:, as D:\NAME.
   void AddFile(const std::string& name, const std::string& bytes);
+  // The program `program` of the DOS build (such as QVD4REN.COM) put on
+  // drive D:, for a command line: its name there, D:\PROGRAM.
+  std::string Program(const std::string& program);
   // Runs the program `program` (a file of the DOS build, such as
   // QVD4REN.COM) in the root of drive `letter`, its standard output into a
   // file, or else on DOSBox's console, where no one sees it; the index of

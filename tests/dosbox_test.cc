@@ -1,8 +1,10 @@
 // The DOS program, QVD4REN.COM, under a headless DOSBox: the screens of
 // the same dates as the other builds, byte for byte; its failures, on host
-// directories and on small FAT images; the DOS versions it refuses; the
-// DOS 2 ways it takes on DOS 2.10. Each suite runs its DOSBox sessions
-// once, side by side, before its tests look at what they left.
+// directories and on small FAT images, at each DOS version whose ways
+// differ; the DOS versions it refuses; a race with another node; and the
+// key prompt, with keys put into the BIOS keyboard buffer and the screen
+// read back from video memory. Each case starts a DOSBox session of its
+// own, so that CTest runs each on its own and shows one that skips.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -13,6 +15,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -40,6 +43,14 @@ namespace fs = std::filesystem;
 
 constexpr const char* kTool = "QVD4REN.COM";
 
+// Skips the test, from its SetUp, where there is no DOS build to test.
+void SkipWithoutDosBuild() {
+  if (DosBuild().empty() || !fs::exists(DosBuild() + "/" + kTool)) {
+    GTEST_SKIP() << "no DOS build: QVD4REN_DOS_BUILD names no directory with "
+                 << kTool;
+  }
+}
+
 // The local time of a session for the date text mm-dd-yyyy: noon, since
 // DOSBox's clock ticks on from the time it starts with.
 std::string NoonOf(const std::string& shown) {
@@ -47,77 +58,40 @@ std::string NoonOf(const std::string& shown) {
          shown.substr(3, 2) + " 12:00:00";
 }
 
-// One date: a run in a new directory and one over older, longer screens.
-struct DateRun {
-  std::unique_ptr<DosBoxSession> session;
-  std::unique_ptr<TempDir> fresh, replaced;
-  std::size_t fresh_step = 0, replaced_step = 0;
-};
-
-DateRun StartDate(const std::string& shown) {
-  DateRun run;
-  run.session = std::make_unique<DosBoxSession>(
-      DosBoxSession::Options{.date = NoonOf(shown)});
-  run.fresh = std::make_unique<TempDir>();
-  run.replaced = std::make_unique<TempDir>();
-  run.replaced->Write("WELCOME.ANS", std::string(20000, '@'));
-  run.replaced->Write("WELCOME.MSG", std::string(20000, '@'));
-  run.session->Mount('C', run.fresh->path());
-  run.session->Mount('E', run.replaced->path());
-  run.fresh_step = run.session->Run('C', kTool);
-  run.replaced_step = run.session->Run('E', kTool);
-  return run;
-}
-
-void RunAll(std::vector<DateRun>& runs) {
-  std::vector<DosBoxSession*> sessions;
-  sessions.reserve(runs.size());
-  for (DateRun& run : runs) sessions.push_back(run.session.get());
-  RunSessions(sessions);
-}
-
-void ExpectScreens(const DateRun& run, const std::string& ansi,
-                   const std::string& plain) {
+// One date in a session of its own: a run in a new directory and one over
+// older, longer screens. WELCOME.ANS of the first run.
+std::string ExpectScreensOf(const std::string& shown, const std::string& ansi,
+                            const std::string& plain) {
+  DosBoxSession session({.date = NoonOf(shown)});
+  TempDir fresh;
+  TempDir replaced;
+  replaced.Write("WELCOME.ANS", std::string(20000, '@'));
+  replaced.Write("WELCOME.MSG", std::string(20000, '@'));
+  session.Mount('C', fresh.path());
+  session.Mount('E', replaced.path());
+  const std::size_t fresh_step = session.Run('C', kTool);
+  const std::size_t replaced_step = session.Run('E', kTool);
+  RunSessions({&session});
   for (const auto& [dir, step] :
-       {std::pair(run.fresh.get(), run.fresh_step),
-        std::pair(run.replaced.get(), run.replaced_step)}) {
-    const DosBoxSession::Step& result = run.session->step(step);
-    EXPECT_EQ(result.status, 0) << run.session->Log();
+       {std::pair(&fresh, fresh_step), std::pair(&replaced, replaced_step)}) {
+    const DosBoxSession::Step& result = session.step(step);
+    EXPECT_EQ(result.status, 0) << session.Log();
     EXPECT_EQ(result.output, ConsoleBanner());
     EXPECT_EQ(dir->Read("WELCOME.ANS"), ansi);
     EXPECT_EQ(dir->Read("WELCOME.MSG"), plain);
   }
+  return fresh.Read("WELCOME.ANS");
 }
 
 class DosNormalScreen : public ::testing::TestWithParam<NormalDate> {
  protected:
-  static void SetUpTestSuite() {
-    runs_ = new std::vector<DateRun>();
-    for (const NormalDate& d : NormalDates()) {
-      runs_->push_back(StartDate(d.counters.shown));
-    }
-    RunAll(*runs_);
-  }
-  static void TearDownTestSuite() {
-    delete runs_;
-    runs_ = nullptr;
-  }
-  static const DateRun& RunOf(const NormalDate& date) {
-    const std::vector<NormalDate> dates = NormalDates();
-    for (std::size_t i = 0; i < dates.size(); ++i) {
-      if (dates[i].counters.shown == date.counters.shown) return (*runs_)[i];
-    }
-    throw std::logic_error("no such date");
-  }
-  static std::vector<DateRun>* runs_;
+  void SetUp() override { SkipWithoutDosBuild(); }
 };
-
-std::vector<DateRun>* DosNormalScreen::runs_ = nullptr;
 
 TEST_P(DosNormalScreen, BothFilesHoldTheTitleAndTheCounters) {
   const NormalDate& d = GetParam();
-  ExpectScreens(RunOf(d), NormalAnsi(d.counters), NormalPlain(d.counters));
-  EXPECT_TRUE(HasTheTitleTable(RunOf(d).fresh->Read("WELCOME.ANS")));
+  EXPECT_TRUE(HasTheTitleTable(ExpectScreensOf(
+      d.counters.shown, NormalAnsi(d.counters), NormalPlain(d.counters))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dates, DosNormalScreen,
@@ -125,35 +99,15 @@ INSTANTIATE_TEST_SUITE_P(Dates, DosNormalScreen,
 
 class DosNoticeScreen : public ::testing::TestWithParam<NoticeDate> {
  protected:
-  static void SetUpTestSuite() {
-    runs_ = new std::vector<DateRun>();
-    for (const NoticeDate& d : NoticeDates()) {
-      runs_->push_back(StartDate(d.shown));
-    }
-    RunAll(*runs_);
-  }
-  static void TearDownTestSuite() {
-    delete runs_;
-    runs_ = nullptr;
-  }
-  static const DateRun& RunOf(const NoticeDate& date) {
-    const std::vector<NoticeDate> dates = NoticeDates();
-    for (std::size_t i = 0; i < dates.size(); ++i) {
-      if (std::string(dates[i].shown) == date.shown) return (*runs_)[i];
-    }
-    throw std::logic_error("no such date");
-  }
-  static std::vector<DateRun>* runs_;
+  void SetUp() override { SkipWithoutDosBuild(); }
 };
-
-std::vector<DateRun>* DosNoticeScreen::runs_ = nullptr;
 
 TEST_P(DosNoticeScreen, BothFilesHoldTheNoticeAndNothingElse) {
   const NoticeDate& d = GetParam();
   if (d.term_ended) {
-    ExpectScreens(RunOf(d), TermEndedAnsi(d.shown), TermEndedPlain(d.shown));
+    ExpectScreensOf(d.shown, TermEndedAnsi(d.shown), TermEndedPlain(d.shown));
   } else {
-    ExpectScreens(RunOf(d), DateWrong(d.shown), DateWrong(d.shown));
+    ExpectScreensOf(d.shown, DateWrong(d.shown), DateWrong(d.shown));
   }
 }
 
@@ -341,226 +295,314 @@ std::string ExpectedReading(const Reading& reading) {
   return linux_line.substr(0, linux_line.rfind(' ') + 1) + *reading.written;
 }
 
-// Everything else in one session, as nobody, so that DOSBox meets the
-// read-only file as the system would show it.
-class DosBox : public ::testing::Test {
+// What a screen cleared before a run shows of its console output, which
+// moves on by CR LF alone and whose lines fit on the screen, as SCREEN.COM
+// writes it: each line without its trailing blanks, up to the last one
+// that shows anything.
+std::string ScreenOf(const std::string& console) {
+  std::string screen;
+  std::size_t shown = 0;
+  std::size_t start = 0;
+  while (start < console.size()) {
+    std::size_t end = console.find("\r\n", start);
+    if (end == std::string::npos) end = console.size();
+    std::string line = console.substr(start, end - start);
+    line.erase(line.find_last_not_of(' ') + 1);
+    screen += line + "\r\n";
+    if (!line.empty()) shown = screen.size();
+    start = end + 2;
+  }
+  screen.resize(shown);
+  return screen;
+}
+
+constexpr const char* kKeyPrompt = "\r\nHit any key to return to system\r\n";
+
+// A case with a DOSBox session of its own, as nobody, so that DOSBox meets
+// a read-only file as the system would show it.
+class DosBoxCase : public ::testing::Test {
  protected:
-  struct Session {
-    DosBoxSession dosbox{{.unprivileged = true}};
-    TempDir ansi_directory, plain_directory, read_only, versions, dos2,
-        dos2_failure, breaks, no_input, options, other_words;
-    FloppyImage full, no_entry, write_protected, marked_read_only,
-        plain_marked_read_only;
-    std::size_t ansi_directory_step = 0, again_step = 0, plain_step = 0,
-                read_only_step = 0, marked_read_only_step = 0,
-                plain_marked_read_only_step = 0, full_step = 0,
-                no_entry_step = 0, dos1_step = 0, dos2_step = 0,
-                dos210_step = 0, dos210_failure_step = 0, critical_step = 0,
-                reading_step = 0, protected_mount_step = 0, protected_step = 0,
-                no_input_step = 0;
-    // Each option's words and its step, in one directory, and how it
-    // looked before.
-    std::vector<std::pair<std::string, std::size_t>> option_steps;
-    std::string options_before;
-    std::size_t other_words_step = 0;
-    // The break setting before the runs of each kind and after each.
-    std::vector<std::pair<std::size_t, std::size_t>> break_steps;
-    std::vector<Reading> readings = Readings();
-  };
-
-  static void SetUpTestSuite() {
-    session_ = new Session();
-    Session& s = *session_;
-    DosBoxSession& dosbox = s.dosbox;
-
-    // First, while the current drive is DOSBox's own, which no run can
-    // write to, should the image not mount.
-    fs::permissions(s.write_protected.Path(), fs::perms::owner_read |
-                                                  fs::perms::group_read |
-                                                  fs::perms::others_read);
-    s.protected_mount_step = dosbox.MountImage('L', s.write_protected.Path());
-    s.protected_step = dosbox.Run('L', kTool);
-
-    fs::create_directory(s.ansi_directory / "WELCOME.ANS");
-    dosbox.Mount('C', s.ansi_directory.path());
-    s.ansi_directory_step = dosbox.Run('C', kTool);
-    s.again_step = dosbox.Run('C', kTool);
-
-    s.plain_directory.Write("WELCOME.ANS", "the screen of yesterday");
-    fs::permissions(s.plain_directory / "WELCOME.ANS", fs::perms::all);
-    fs::create_directory(s.plain_directory / "WELCOME.MSG");
-    dosbox.Mount('E', s.plain_directory.path());
-    s.plain_step = dosbox.Run('E', kTool);
-
-    s.read_only.Write("WELCOME.ANS", "read-only screen");
-    fs::permissions(s.read_only / "WELCOME.ANS", fs::perms::owner_read |
-                                                     fs::perms::group_read |
-                                                     fs::perms::others_read);
-    dosbox.Mount('F', s.read_only.path());
-    s.read_only_step = dosbox.Run('F', kTool);
-
-    // The read-only attribute, which DOSBox keeps on a FAT image only, and
-    // does not enforce itself.
-    s.marked_read_only.Dir().Write("WELCOME.ANS", "read-only screen");
-    s.marked_read_only.Copy({s.marked_read_only.Dir() / "WELCOME.ANS"});
-    s.marked_read_only.MarkReadOnly("WELCOME.ANS");
-    dosbox.MountImage('Q', s.marked_read_only.Path());
-    s.marked_read_only_step = dosbox.Run('Q', kTool);
-    // And WELCOME.MSG so marked, over yesterday's WELCOME.ANS.
-    const FloppyImage& plain = s.plain_marked_read_only;
-    plain.Dir().Write("WELCOME.ANS", "the screen of yesterday");
-    plain.Dir().Write("WELCOME.MSG", "read-only screen");
-    plain.Copy({plain.Dir() / "WELCOME.ANS", plain.Dir() / "WELCOME.MSG"});
-    plain.MarkReadOnly("WELCOME.MSG");
-    dosbox.MountImage('R', plain.Path());
-    s.plain_marked_read_only_step = dosbox.Run('R', kTool);
-
-    // One cluster of 512 bytes free: WELCOME.ANS's second piece finds no
-    // room, before anything is written to WELCOME.MSG. (DOSBox 0.74 cannot
-    // show a fuller case: with two files growing on a nearly full image it
-    // gives one's first cluster to the other, and it takes a first piece
-    // it has no cluster for without storing it and says so.)
-    s.full.Dir().Write("FILL", std::string(159744, '#'));
-    s.full.Copy({s.full.Dir() / "FILL"});
-    dosbox.MountImage('G', s.full.Path());
-    s.full_step = dosbox.Run('G', kTool);
-
-    // Every one of the 64 entries of the root directory taken.
-    std::vector<std::string> entries;
-    for (int i = 0; i < 64; ++i) {
-      const std::string name = "F" + std::to_string(i);
-      s.no_entry.Dir().Write(name, "x");
-      entries.push_back(s.no_entry.Dir() / name);
-    }
-    s.no_entry.Copy(entries);
-    dosbox.MountImage('H', s.no_entry.Path());
-    s.no_entry_step = dosbox.Run('H', kTool);
-
-    dosbox.Mount('I', s.versions.path());
-    dosbox.Command("ver set 1 0");
-    s.dos1_step = dosbox.Run('I', kTool);
-    dosbox.Command("ver set 2 0");
-    s.dos2_step = dosbox.Run('I', kTool);
-    dosbox.Command("ver set 2 10");
-    dosbox.Mount('J', s.dos2.path());
-    s.dos210_step = dosbox.Run('J', kTool);
-    fs::create_directory(s.dos2_failure / "WELCOME.ANS");
-    dosbox.Mount('K', s.dos2_failure.path());
-    s.dos210_failure_step = dosbox.Run('K', kTool);
-    dosbox.Command("ver set 5 0");
-
-    // With standard input not the console, the console is not interactive:
-    // the report is shown with no key prompt, which would wait for ever.
-    fs::create_directory(s.no_input / "WELCOME.ANS");
-    dosbox.Mount('M', s.no_input.path());
-    s.no_input_step =
-        dosbox.Run('M', kTool, "< NUL", DosBoxSession::Output::kConsole);
-
-    // The break setting put back after a normal end, a run error and a
-    // start-up error, whether it was on or off.
-    fs::create_directory(s.breaks / "FAILS");
-    fs::create_directory(s.breaks / "FAILS/WELCOME.ANS");
-    dosbox.Mount('N', s.breaks.path());
-    for (const char* setting : {"ON", "OFF"}) {
-      for (const char* run : {"normal", "failure", "refused"}) {
-        const std::size_t before = dosbox.Run('N', "BRKCHK.COM", setting);
-        if (std::string_view(run) == "failure") dosbox.Command("cd FAILS");
-        if (std::string_view(run) == "refused") dosbox.Command("ver set 2 0");
-        dosbox.Command(std::string("D:\\") + kTool + " > NUL");
-        dosbox.Command("ver set 5 0");
-        s.break_steps.emplace_back(before, dosbox.Run('N', "BRKCHK.COM"));
-      }
-    }
-
-    // The options, in a directory the runs could write, beside a screen
-    // the Sysop made; then words of a board's event line.
-    s.options.Write("WELCOME.ANS", "a screen the Sysop made by hand\r\n");
-    fs::permissions(s.options / "WELCOME.ANS", fs::perms::all);
-    s.options_before = DirectoryState(s.options);
-    dosbox.Mount('O', s.options.path());
-    for (const char* words : {"/?", "-h", "--help", "--HELP", "  /?  1",
-                              "--version", "--Version"}) {
-      s.option_steps.emplace_back(words, dosbox.Run('O', kTool, words));
-    }
-    dosbox.Mount('P', s.other_words.path());
-    s.other_words_step = dosbox.Run('P', kTool, "3 /h --helpme");
-
-    s.critical_step = dosbox.Run('C', "CRITCHK.COM");
-    dosbox.AddFile("DATES.IN", Records(s.readings));
-    s.reading_step = dosbox.Run('C', "READDATE.COM", "< D:\\DATES.IN");
-
-    RunSessions({&dosbox});
-  }
-  static void TearDownTestSuite() {
-    delete session_;
-    session_ = nullptr;
-  }
-  static const DosBoxSession::Step& Step(std::size_t index) {
-    return session_->dosbox.step(index);
+  void SetUp() override { SkipWithoutDosBuild(); }
+  void RunDosBox() { RunSessions({&dosbox_}); }
+  [[nodiscard]] const DosBoxSession::Step& Step(std::size_t index) const {
+    return dosbox_.step(index);
   }
 
-  static Session* session_;
+  DosBoxSession dosbox_{{.unprivileged = true}};
 };
 
-DosBox::Session* DosBox::session_ = nullptr;
+// ---------------------------------------------------------------------------
+// At each DOS version whose ways differ: 2.10, the first the tool runs on,
+// with the handle calls alone; 3.30, with create-new, the extended error
+// and the true name; 5.0, which DOSBox reports by itself. DOSBox answers
+// every call as DOS 5 does whatever the version, so these show that each
+// version's way works; the unit tests of DosEnv show what each version
+// answers.
 
-TEST_F(DosBox, AnsiFileIsADirectory) {
-  ExpectReports(Step(session_->ansi_directory_step),
-                {{"Path/File access error", kOpenAnsi}});
-  EXPECT_FALSE(session_->ansi_directory.Exists("WELCOME.MSG"));
+struct DosVersion {
+  int major;
+  int minor;
+};
+
+void PrintTo(const DosVersion& version, std::ostream* out) {
+  *out << "DOS " << version.major << "." << version.minor / 10
+       << version.minor % 10;
 }
+
+class DosAtVersion : public DosBoxCase,
+                     public ::testing::WithParamInterface<DosVersion> {
+ protected:
+  void SetUp() override {
+    DosBoxCase::SetUp();
+    dosbox_.Command("ver set " + std::to_string(GetParam().major) + " " +
+                    std::to_string(GetParam().minor));
+  }
+};
+
+TEST_P(DosAtVersion, WritesTheScreens) {
+  TempDir fresh;
+  TempDir replaced;
+  for (const char* name : {"WELCOME.ANS", "WELCOME.MSG"}) {
+    replaced.Write(name, std::string(20000, '@'));
+    fs::permissions(replaced / name, fs::perms::all);
+  }
+  dosbox_.Mount('C', fresh.path());
+  dosbox_.Mount('E', replaced.path());
+  const std::size_t fresh_step = dosbox_.Run('C', kTool);
+  const std::size_t replaced_step = dosbox_.Run('E', kTool);
+  RunDosBox();
+  for (const auto& [dir, step] :
+       {std::pair(&fresh, fresh_step), std::pair(&replaced, replaced_step)}) {
+    EXPECT_EQ(Step(step).status, 0) << dosbox_.Log();
+    EXPECT_EQ(Step(step).output, ConsoleBanner());
+    EXPECT_EQ(dir->Read("WELCOME.ANS"), NormalAnsi(June4th1994()));
+    EXPECT_EQ(dir->Read("WELCOME.MSG"), NormalPlain(June4th1994()));
+  }
+}
+
+TEST_P(DosAtVersion, AnsiFileIsADirectory) {
+  TempDir board;
+  fs::create_directory(board / "WELCOME.ANS");
+  dosbox_.Mount('C', board.path());
+  const std::size_t step = dosbox_.Run('C', kTool);
+  RunDosBox();
+  ExpectReports(Step(step), {{"Path/File access error", kOpenAnsi}});
+  EXPECT_FALSE(board.Exists("WELCOME.MSG"));
+}
+
+TEST_P(DosAtVersion, PlainFileIsADirectoryAndTheAnsiFileKeepsYesterdaysScreen) {
+  TempDir board;
+  board.Write("WELCOME.ANS", "the screen of yesterday");
+  fs::permissions(board / "WELCOME.ANS", fs::perms::all);
+  fs::create_directory(board / "WELCOME.MSG");
+  dosbox_.Mount('C', board.path());
+  const std::size_t step = dosbox_.Run('C', kTool);
+  RunDosBox();
+  ExpectReports(Step(step), {{"Path/File access error", kOpenPlain}});
+  EXPECT_EQ(board.Read("WELCOME.ANS"), "the screen of yesterday");
+}
+
+TEST_P(DosAtVersion, AReadOnlyAnsiFileIsLeftAlone) {
+  TempDir board;
+  board.Write("WELCOME.ANS", "read-only screen");
+  fs::permissions(board / "WELCOME.ANS", fs::perms::owner_read |
+                                             fs::perms::group_read |
+                                             fs::perms::others_read);
+  dosbox_.Mount('C', board.path());
+  const std::size_t step = dosbox_.Run('C', kTool);
+  RunDosBox();
+  ExpectReports(Step(step), {{"Path/File access error", kOpenAnsi}});
+  EXPECT_EQ(board.Read("WELCOME.ANS"), "read-only screen");
+  EXPECT_FALSE(board.Exists("WELCOME.MSG"));
+}
+
+// The read-only attribute, which DOSBox keeps on a FAT image only, and
+// does not enforce itself.
+TEST_P(DosAtVersion, AnAnsiFileMarkedReadOnlyIsLeftAlone) {
+  FloppyImage image;
+  image.Dir().Write("WELCOME.ANS", "read-only screen");
+  image.Copy({image.Dir() / "WELCOME.ANS"});
+  image.MarkReadOnly("WELCOME.ANS");
+  dosbox_.MountImage('C', image.Path());
+  const std::size_t step = dosbox_.Run('C', kTool);
+  RunDosBox();
+  ExpectReports(Step(step), {{"Path/File access error", kOpenAnsi}});
+  EXPECT_EQ(image.Read("WELCOME.ANS"), "read-only screen");
+  EXPECT_EQ(image.Read("WELCOME.MSG"), "<missing>");
+}
+
+// And WELCOME.MSG so marked, over yesterday's WELCOME.ANS.
+TEST_P(DosAtVersion, APlainFileMarkedReadOnlyLeavesYesterdaysAnsiScreen) {
+  FloppyImage image;
+  image.Dir().Write("WELCOME.ANS", "the screen of yesterday");
+  image.Dir().Write("WELCOME.MSG", "read-only screen");
+  image.Copy({image.Dir() / "WELCOME.ANS", image.Dir() / "WELCOME.MSG"});
+  image.MarkReadOnly("WELCOME.MSG");
+  dosbox_.MountImage('C', image.Path());
+  const std::size_t step = dosbox_.Run('C', kTool);
+  RunDosBox();
+  ExpectReports(Step(step), {{"Path/File access error", kOpenPlain}});
+  EXPECT_EQ(image.Read("WELCOME.ANS"), "the screen of yesterday");
+  EXPECT_EQ(image.Read("WELCOME.MSG"), "read-only screen");
+}
+
+// One cluster of 512 bytes free: WELCOME.ANS's second piece finds no room,
+// before anything is written to WELCOME.MSG. (DOSBox 0.74 cannot show a
+// fuller case: with two files growing on a nearly full image it gives
+// one's first cluster to the other, and it takes a first piece it has no
+// cluster for without storing it and says so.)
+TEST_P(DosAtVersion, AFullDiskKeepsWhatItTook) {
+  FloppyImage image;
+  image.Dir().Write("FILL", std::string(159744, '#'));
+  image.Copy({image.Dir() / "FILL"});
+  dosbox_.MountImage('C', image.Path());
+  const std::size_t step = dosbox_.Run('C', kTool);
+  RunDosBox();
+  ExpectReports(Step(step), {{"Disk full", kTitleRow}});
+  EXPECT_EQ(image.Read("WELCOME.ANS"),
+            NormalAnsi(June4th1994()).substr(0, 512));
+  EXPECT_EQ(image.Read("WELCOME.MSG"), "");
+}
+
+// Every one of the 64 entries of the root directory taken.
+TEST_P(DosAtVersion, NoRoomInTheDirectoryIsTooManyFiles) {
+  FloppyImage image;
+  std::vector<std::string> entries;
+  for (int i = 0; i < 64; ++i) {
+    const std::string name = "F" + std::to_string(i);
+    image.Dir().Write(name, "x");
+    entries.push_back(image.Dir() / name);
+  }
+  image.Copy(entries);
+  dosbox_.MountImage('C', image.Path());
+  const std::size_t step = dosbox_.Run('C', kTool);
+  RunDosBox();
+  ExpectReports(Step(step), {{"Too many files", kOpenAnsi}});
+  EXPECT_EQ(image.Read("WELCOME.ANS"), "<missing>");
+}
+
+// Two nodes of a board on one drive that run the daily event at the same
+// moment. Two DOSBox sessions can share a directory, but cannot be made to
+// meet between one's look and its create; so the other node is NODE.COM,
+// resident in this session, which makes each file just before the tool's
+// create, every time. On DOS 3 and later DOSBox's create-new then answers
+// 50h, and the tool opens the file as it stands; DOS 2's create cuts it.
+TEST_P(DosAtVersion, AnotherNodesFilesOfAMomentAgoAreWrittenOver) {
+  TempDir board;
+  dosbox_.Mount('C', board.path());
+  dosbox_.Run('C', "NODE.COM");
+  const std::size_t step = dosbox_.Run('C', kTool);
+  const std::size_t made = dosbox_.Run('C', "NODE.COM", "MADE");
+  RunDosBox();
+  EXPECT_EQ(Step(step).status, 0) << Step(step).output;
+  EXPECT_EQ(Step(step).output, ConsoleBanner());
+  EXPECT_EQ(board.Read("WELCOME.ANS"), NormalAnsi(June4th1994()));
+  EXPECT_EQ(board.Read("WELCOME.MSG"), NormalPlain(June4th1994()));
+  // Both met the other node's.
+  EXPECT_EQ(Step(made).output, "2\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, DosAtVersion,
+                         ::testing::Values(DosVersion{2, 10}, DosVersion{3, 30},
+                                           DosVersion{5, 0}),
+                         CaseName());
+
+// ---------------------------------------------------------------------------
+// The key prompt, after a failure with the console as standard input and
+// output: KEYS.COM puts keys into the BIOS keyboard buffer, some before the
+// run, as typed ahead, and some as the tool waits for its key; the screen
+// is read back from video memory, and so are the keys left.
+
+struct KeyCase {
+  const char* name;
+  // KEYS.COM's keys: scan code and character, as the BIOS keeps them.
+  const char* typed_ahead;
+  const char* pressed;  // as the tool waits, each before a 'b' (3062)
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+
+constexpr KeyCase kKeyCases[] = {
+    {"OneKeyEndsIt", "", "1E61"},                 // a
+    {"AnExtendedKeyIsReadWhole", "", "3B00"},     // F1: 00h, 3Bh
+    {"ControlCIsAKey", "", "2E03"},               // Ctrl-C
+    {"TypeAheadIsDropped", "2D78 4800", "1E61"},  // x and Up, then a
+};
+
+class DosKeyPrompt : public DosBoxCase,
+                     public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(DosKeyPrompt, TakesOneKeyReadWholeAfterDroppingTheTypeAhead) {
+  const KeyCase& c = GetParam();
+  TempDir board;
+  fs::create_directory(board / "WELCOME.ANS");
+  dosbox_.Mount('C', board.path());
+  dosbox_.Run('C', "KEYS.COM",
+              std::string(c.typed_ahead) + " / " + c.pressed + " 3062");
+  dosbox_.Command("cls");
+  const std::size_t run =
+      dosbox_.Run('C', kTool, "", DosBoxSession::Output::kConsole);
+  const std::size_t left = dosbox_.Run('C', "KEYS.COM", "LEFT");
+  const std::size_t screen = dosbox_.Run('C', "SCREEN.COM");
+  RunDosBox();
+  EXPECT_EQ(Step(run).status, 1);
+  EXPECT_EQ(Step(left).output, "62 \r\n");
+  EXPECT_EQ(Step(screen).output,
+            ScreenOf(ConsoleBanner() +
+                     Report("Path/File access error", kOpenAnsi) + kKeyPrompt));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DosKeyPrompt, ::testing::ValuesIn(kKeyCases),
+                         CaseName());
+
+// ---------------------------------------------------------------------------
+// One DOS version, or none that matters.
+
+class DosBox : public DosBoxCase {};
 
 TEST_F(DosBox, TheReportIsTheLinuxBuildsAndTheSameEveryTime) {
-  TempDir dir;
-  fs::create_directory(dir / "WELCOME.ANS");
-  const RunResult linux_run = RunTool(dir);
-  EXPECT_EQ(Step(session_->ansi_directory_step).output, linux_run.output);
-  EXPECT_EQ(Step(session_->again_step).output, linux_run.output);
+  TempDir board;
+  fs::create_directory(board / "WELCOME.ANS");
+  dosbox_.Mount('C', board.path());
+  const std::size_t first = dosbox_.Run('C', kTool);
+  const std::size_t again = dosbox_.Run('C', kTool);
+  RunDosBox();
+  const RunResult linux_run = RunTool(board);
+  EXPECT_EQ(Step(first).output, linux_run.output);
+  EXPECT_EQ(Step(again).output, linux_run.output);
 }
 
-TEST_F(DosBox, PlainFileIsADirectoryAndTheAnsiFileKeepsYesterdaysScreen) {
-  ExpectReports(Step(session_->plain_step),
-                {{"Path/File access error", kOpenPlain}});
-  EXPECT_EQ(session_->plain_directory.Read("WELCOME.ANS"),
-            "the screen of yesterday");
-}
-
-TEST_F(DosBox, AReadOnlyAnsiFileIsLeftAlone) {
-  ExpectReports(Step(session_->read_only_step),
-                {{"Path/File access error", kOpenAnsi}});
-  EXPECT_EQ(session_->read_only.Read("WELCOME.ANS"), "read-only screen");
-  EXPECT_FALSE(session_->read_only.Exists("WELCOME.MSG"));
-}
-
-TEST_F(DosBox, AnAnsiFileMarkedReadOnlyIsLeftAlone) {
-  ExpectReports(Step(session_->marked_read_only_step),
-                {{"Path/File access error", kOpenAnsi}});
-  EXPECT_EQ(session_->marked_read_only.Read("WELCOME.ANS"), "read-only screen");
-  EXPECT_EQ(session_->marked_read_only.Read("WELCOME.MSG"), "<missing>");
-}
-
-TEST_F(DosBox, APlainFileMarkedReadOnlyLeavesYesterdaysAnsiScreen) {
-  ExpectReports(Step(session_->plain_marked_read_only_step),
-                {{"Path/File access error", kOpenPlain}});
-  const FloppyImage& plain = session_->plain_marked_read_only;
-  EXPECT_EQ(plain.Read("WELCOME.ANS"), "the screen of yesterday");
-  EXPECT_EQ(plain.Read("WELCOME.MSG"), "read-only screen");
-}
-
-TEST_F(DosBox, AFullDiskKeepsWhatItTook) {
-  ExpectReports(Step(session_->full_step), {{"Disk full", kTitleRow}});
-  EXPECT_EQ(session_->full.Read("WELCOME.ANS"),
-            NormalAnsi(June4th1994()).substr(0, 512));
-  EXPECT_EQ(session_->full.Read("WELCOME.MSG"), "");
-}
-
-TEST_F(DosBox, NoRoomInTheDirectoryIsTooManyFiles) {
-  ExpectReports(Step(session_->no_entry_step), {{"Too many files", kOpenAnsi}});
-  EXPECT_EQ(session_->no_entry.Read("WELCOME.ANS"), "<missing>");
+// With standard input not the console, the console is not interactive: the
+// report is shown with no key prompt, which would wait for ever.
+TEST_F(DosBox, WithoutTheConsoleAsInputThereIsNoKeyPrompt) {
+  TempDir board;
+  fs::create_directory(board / "WELCOME.ANS");
+  dosbox_.Mount('C', board.path());
+  dosbox_.Command("cls");
+  const std::size_t run =
+      dosbox_.Run('C', kTool, "< NUL", DosBoxSession::Output::kConsole);
+  const std::size_t screen = dosbox_.Run('C', "SCREEN.COM");
+  RunDosBox();
+  EXPECT_EQ(Step(run).status, 1);
+  EXPECT_EQ(
+      Step(screen).output,
+      ScreenOf(ConsoleBanner() + Report("Path/File access error", kOpenAnsi)));
 }
 
 TEST_F(DosBox, HelpAndVersionPrintTheirTextAndTouchNothing) {
-  for (const auto& [words, step] : session_->option_steps) {
+  // In a directory the runs could write, beside a screen the Sysop made.
+  TempDir board;
+  board.Write("WELCOME.ANS", "a screen the Sysop made by hand\r\n");
+  fs::permissions(board / "WELCOME.ANS", fs::perms::all);
+  const std::string before = DirectoryState(board);
+  dosbox_.Mount('C', board.path());
+  std::vector<std::pair<std::string, std::size_t>> steps;
+  for (const char* words :
+       {"/?", "-h", "--help", "--HELP", "  /?  1", "--version", "--Version"}) {
+    steps.emplace_back(words, dosbox_.Run('C', kTool, words));
+  }
+  RunDosBox();
+  for (const auto& [words, step] : steps) {
     const bool version = words.find("-V") != std::string::npos ||
                          words.find("-v") != std::string::npos;
     EXPECT_EQ(Step(step).status, 0) << words;
@@ -569,69 +611,91 @@ TEST_F(DosBox, HelpAndVersionPrintTheirTextAndTouchNothing) {
                       : HelpText(HelpPlatform::kDos))
         << words;
   }
-  EXPECT_EQ(DirectoryState(session_->options), session_->options_before);
+  EXPECT_EQ(DirectoryState(board), before);
 }
 
+// Words of a board's event line.
 TEST_F(DosBox, OtherWordsGiveTheNormalRun) {
-  const DosBoxSession::Step& run = Step(session_->other_words_step);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, ConsoleBanner());
-  EXPECT_EQ(session_->other_words.Read("WELCOME.ANS"),
-            NormalAnsi(June4th1994()));
-  EXPECT_EQ(session_->other_words.Read("WELCOME.MSG"),
-            NormalPlain(June4th1994()));
+  TempDir board;
+  dosbox_.Mount('C', board.path());
+  const std::size_t step = dosbox_.Run('C', kTool, "3 /h --helpme");
+  RunDosBox();
+  EXPECT_EQ(Step(step).status, 0);
+  EXPECT_EQ(Step(step).output, ConsoleBanner());
+  EXPECT_EQ(board.Read("WELCOME.ANS"), NormalAnsi(June4th1994()));
+  EXPECT_EQ(board.Read("WELCOME.MSG"), NormalPlain(June4th1994()));
 }
 
 TEST_F(DosBox, DosOneEndsAtOnceWithNothingShown) {
-  EXPECT_EQ(Step(session_->dos1_step).output, "");
-  EXPECT_EQ(Step(session_->dos1_step).status, 0);
-  EXPECT_TRUE(fs::is_empty(session_->versions.path()));
+  TempDir board;
+  dosbox_.Mount('C', board.path());
+  dosbox_.Command("ver set 1 0");
+  const std::size_t step = dosbox_.Run('C', kTool);
+  RunDosBox();
+  EXPECT_EQ(Step(step).output, "");
+  EXPECT_EQ(Step(step).status, 0);
+  EXPECT_TRUE(fs::is_empty(board.path()));
 }
 
 TEST_F(DosBox, DosBeforeTwoTenIsRefused) {
-  EXPECT_EQ(Step(session_->dos2_step).output,
-            "\r\nRequires DOS 2.10 or later\r\n");
-  EXPECT_EQ(Step(session_->dos2_step).status, 1);
-  EXPECT_TRUE(fs::is_empty(session_->versions.path()));
+  TempDir board;
+  dosbox_.Mount('C', board.path());
+  dosbox_.Command("ver set 2 0");
+  const std::size_t step = dosbox_.Run('C', kTool);
+  RunDosBox();
+  EXPECT_EQ(Step(step).output, "\r\nRequires DOS 2.10 or later\r\n");
+  EXPECT_EQ(Step(step).status, 1);
+  EXPECT_TRUE(fs::is_empty(board.path()));
 }
 
-TEST_F(DosBox, DosTwoTenWritesTheScreens) {
-  const DosBoxSession::Step& run = Step(session_->dos210_step);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, ConsoleBanner());
-  EXPECT_EQ(session_->dos2.Read("WELCOME.ANS"), NormalAnsi(June4th1994()));
-  EXPECT_EQ(session_->dos2.Read("WELCOME.MSG"), NormalPlain(June4th1994()));
-}
-
-TEST_F(DosBox, DosTwoTenReportsAsLaterVersionsDo) {
-  EXPECT_EQ(Step(session_->dos210_failure_step).output,
-            Step(session_->ansi_directory_step).output);
-  EXPECT_EQ(Step(session_->dos210_failure_step).status, 1);
-}
-
-TEST_F(DosBox, WithoutTheConsoleAsInputThereIsNoKeyPrompt) {
-  EXPECT_EQ(Step(session_->no_input_step).status, 1);
-}
-
+// After a normal end, a run error and a start-up error, whether it was on
+// or off.
 TEST_F(DosBox, TheBreakSettingIsPutBackAtEveryEnd) {
-  ASSERT_EQ(session_->break_steps.size(), 6U);
+  TempDir board;
+  fs::create_directory(board / "FAILS");
+  fs::create_directory(board / "FAILS/WELCOME.ANS");
+  dosbox_.Mount('C', board.path());
+  const std::string tool = dosbox_.Program(kTool);
+  // The setting before the runs of each kind and after each.
+  std::vector<std::pair<std::size_t, std::size_t>> steps;
+  for (const char* setting : {"ON", "OFF"}) {
+    for (const char* run : {"normal", "failure", "refused"}) {
+      const std::size_t before = dosbox_.Run('C', "BRKCHK.COM", setting);
+      if (std::string_view(run) == "failure") dosbox_.Command("cd FAILS");
+      if (std::string_view(run) == "refused") dosbox_.Command("ver set 2 0");
+      dosbox_.Command(tool + " > NUL");
+      dosbox_.Command("ver set 5 0");
+      steps.emplace_back(before, dosbox_.Run('C', "BRKCHK.COM"));
+    }
+  }
+  RunDosBox();
+  ASSERT_EQ(steps.size(), 6U);
   for (std::size_t i = 0; i < 6; ++i) {
-    const auto [before, after] = session_->break_steps[i];
+    const auto [before, after] = steps[i];
     const std::string setting = i < 3 ? "break on\r\n" : "break off\r\n";
     EXPECT_EQ(Step(before).output, setting) << i;
     EXPECT_EQ(Step(after).output, setting) << i;
   }
-  EXPECT_EQ(session_->breaks.Read("WELCOME.MSG"), NormalPlain(June4th1994()));
+  EXPECT_EQ(board.Read("WELCOME.MSG"), NormalPlain(June4th1994()));
 }
 
 TEST_F(DosBox, TheCriticalErrorHandlerFailsTheCallEveryWay) {
-  EXPECT_EQ(Step(session_->critical_step).output,
+  TempDir board;
+  dosbox_.Mount('C', board.path());
+  const std::size_t step = dosbox_.Run('C', "CRITCHK.COM");
+  RunDosBox();
+  EXPECT_EQ(Step(step).output,
             "fail offered: ok\r\nfail not offered: ok\r\nDOS 2: ok\r\n");
 }
 
 TEST_F(DosBox, DatesAndFieldsReadAsWrittenAndAsOnLinux) {
-  const std::vector<Reading>& readings = session_->readings;
-  std::istringstream lines(Step(session_->reading_step).output);
+  const std::vector<Reading> readings = Readings();
+  TempDir board;
+  dosbox_.Mount('C', board.path());
+  dosbox_.AddFile("DATES.IN", Records(readings));
+  const std::size_t step = dosbox_.Run('C', "READDATE.COM", "< D:\\DATES.IN");
+  RunDosBox();
+  std::istringstream lines(Step(step).output);
   std::size_t mismatches = 0;
   std::size_t read = 0;
   for (std::string line; std::getline(lines, line); ++read) {
@@ -650,19 +714,20 @@ TEST_F(DosBox, DatesAndFieldsReadAsWrittenAndAsOnLinux) {
 }
 
 TEST_F(DosBox, AWriteProtectedDiskIsPermissionDenied) {
-  const std::string said = Step(session_->protected_mount_step).output;
+  FloppyImage image;
+  fs::permissions(image.Path(), fs::perms::owner_read | fs::perms::group_read |
+                                    fs::perms::others_read);
+  // While the current drive is DOSBox's own, which no run can write to,
+  // should the image not mount.
+  const std::size_t mount = dosbox_.MountImage('C', image.Path());
+  const std::size_t step = dosbox_.Run('C', kTool);
+  RunDosBox();
+  const std::string said = Step(mount).output;
   if (said.find("Can't create drive") != std::string::npos) {
     GTEST_SKIP() << "this DOSBox mounts no image it may not write: " << said;
   }
-  ExpectReports(Step(session_->protected_step),
-                {{"Permission denied", kOpenAnsi}});
-  EXPECT_EQ(session_->write_protected.Read("WELCOME.ANS"), "<missing>");
-}
-
-TEST_F(DosBox, TheKeyPrompt) {
-  GTEST_SKIP() << "a headless DOSBox takes no keys, and its console shows "
-                  "only through a redirection, which is not interactive: "
-                  "the key prompt cannot be reached";
+  ExpectReports(Step(step), {{"Permission denied", kOpenAnsi}});
+  EXPECT_EQ(image.Read("WELCOME.ANS"), "<missing>");
 }
 
 }  // namespace
