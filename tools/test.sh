@@ -179,8 +179,10 @@ install_missing
 # machine (each sysctl that can be set, but the last process number, which
 # every new process moves).
 settings() {
+  # A setting that can be written but not read back (a flush, say) is left
+  # out, and grep's complaint about it, which xargs passes on, is no failure.
   find /proc/sys -type f -perm -u+w -print0 2>/dev/null |
-    xargs -0 grep -H '' 2>/dev/null |
+    { xargs -0 grep -H '' 2>/dev/null || true; } |
     grep -v '^/proc/sys/kernel/ns_last_pid:' | sort
 }
 mkdir -p build
