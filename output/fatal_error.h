@@ -27,7 +27,7 @@ namespace qvd4ren {
 struct FatalReportText {
   std::array<char, 80> bytes{};  // more than the longest report
   std::size_t size = 0;
-  std::string_view text() const { return {bytes.data(), size}; }
+  [[nodiscard]] std::string_view text() const { return {bytes.data(), size}; }
 };
 FatalReportText FatalReport(const RunError& error);
 

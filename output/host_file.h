@@ -24,8 +24,8 @@ class HostFile {
   }
 
   // Not to be used once closed.
-  Env& env() const { return *env_; }
-  FileHandle handle() const { return handle_; }
+  [[nodiscard]] Env& env() const { return *env_; }
+  [[nodiscard]] FileHandle handle() const { return handle_; }
 
   // Closes it now, with the close's result.
   FileFault Close() { return std::exchange(env_, nullptr)->Close(handle_); }

@@ -34,7 +34,7 @@ class LineWriter {
   LineWriter& operator=(const LineWriter&) = delete;
 
   Env& env() { return env_; }
-  bool interactive() const { return interactive_; }
+  [[nodiscard]] bool interactive() const { return interactive_; }
 
   // The items and the line end that follow go to `channel`'s file.
   // 52 unless the channel has an open file.
@@ -64,11 +64,12 @@ class LineWriter {
   // The normal end: every file closed, exit status 0.
   [[noreturn]] void EndRun(Where where = Where::current());
 
-  bool IsOpen(int channel) const;
+  [[nodiscard]] bool IsOpen(int channel) const;
 
  private:
   // The records up to the highest channel that has had a file.
-  std::span<const std::unique_ptr<OutputFile>> OpenedFiles() const;
+  [[nodiscard]] std::span<const std::unique_ptr<OutputFile>> OpenedFiles()
+      const;
   void Put(std::string_view bytes, const Where& where);
   void WriteOut(int channel, const Where& where);
   // The channel's record taken out: the channel has no file from now on,

@@ -23,12 +23,12 @@ class OutputFile {
   OutputFile(HostFile file, FileId id, std::string full_path)
       : file_(std::move(file)), id_(id), full_path_(std::move(full_path)) {}
 
-  FileId id() const { return id_; }
-  const std::string& full_path() const { return full_path_; }
+  [[nodiscard]] FileId id() const { return id_; }
+  [[nodiscard]] const std::string& full_path() const { return full_path_; }
   // Nothing has been written out yet, so the old content is still whole.
-  bool truncate_pending() const { return truncate_pending_; }
+  [[nodiscard]] bool truncate_pending() const { return truncate_pending_; }
 
-  bool BufferFull() const { return fill_ == kBufferSize; }
+  [[nodiscard]] bool BufferFull() const { return fill_ == kBufferSize; }
   // Takes as many of `bytes` as the buffer has room for; tells how many.
   std::size_t Append(std::string_view bytes) {
     const std::size_t taken = std::min(bytes.size(), kBufferSize - fill_);

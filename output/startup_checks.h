@@ -13,7 +13,7 @@ struct StartupState {
 };
 
 // Room for text values that a run must be able to take before it starts.
-inline constexpr std::size_t kTextRoom = 64 * 1024;
+inline constexpr std::size_t kTextRoom = std::size_t{64} * 1024;
 
 // Returns when the run can start. Without `text_room` bytes of memory,
 // writes "Out of memory" framed by CR LF on the console and ends with

@@ -22,8 +22,10 @@ class Where {
                                  unsigned line = __builtin_LINE()) noexcept {
     return Where(file, line);
   }
-  constexpr const char* file_name() const noexcept { return file_; }
-  constexpr unsigned line() const noexcept { return line_; }
+  [[nodiscard]] constexpr const char* file_name() const noexcept {
+    return file_;
+  }
+  [[nodiscard]] constexpr unsigned line() const noexcept { return line_; }
 
  private:
   constexpr Where(const char* file, unsigned line) : file_(file), line_(line) {}

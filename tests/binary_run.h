@@ -22,13 +22,13 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
-  const std::string& path() const { return path_; }
+  [[nodiscard]] const std::string& path() const { return path_; }
   std::string operator/(const std::string& name) const;
 
   // The bytes of a file in it; "<missing>" if there is none.
-  std::string Read(const std::string& name) const;
+  [[nodiscard]] std::string Read(const std::string& name) const;
   void Write(const std::string& name, const std::string& bytes) const;
-  bool Exists(const std::string& name) const;
+  [[nodiscard]] bool Exists(const std::string& name) const;
 
  private:
   std::string path_;

@@ -37,12 +37,12 @@ class Child {
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
 
-  pid_t pid() const { return pid_; }
-  Clock::time_point deadline() const { return deadline_; }
+  [[nodiscard]] pid_t pid() const { return pid_; }
+  [[nodiscard]] Clock::time_point deadline() const { return deadline_; }
 
   // True when it has ended by `until`, at the latest by its deadline; it
   // is not reaped.
-  bool EndsBy(Clock::time_point until) const;
+  [[nodiscard]] bool EndsBy(Clock::time_point until) const;
   // Sends `signal` to its group, or to every process of its session.
   void Kill(int signal) const;
   // Waits for its end, at most until its deadline, when it is killed with

@@ -69,12 +69,14 @@ class DosBoxSession {
   // unless DOSBox ended by itself.
   void Finish();
 
-  const Step& step(std::size_t index) const { return steps_.at(index); }
+  [[nodiscard]] const Step& step(std::size_t index) const {
+    return steps_.at(index);
+  }
   // DOSBox's own messages, for a test that fails.
-  std::string Log() const;
+  [[nodiscard]] std::string Log() const;
 
  private:
-  std::string StepName(std::size_t index) const;
+  [[nodiscard]] std::string StepName(std::size_t index) const;
 
   Options options_;
   TempDir tools_;  // drive D:

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -66,9 +65,15 @@ inline std::string AddressOf(const CallSite& site) {
     ADD_FAILURE() << site.file << " has " << times << " lines with "
                   << site.call;
   }
-  char address[16];
-  std::snprintf(address, sizeof address, "%04X:%04X", site.unit, found);
-  return address;
+  auto hex4 = [](unsigned value) {
+    std::string digits;
+    for (unsigned shift = 16; shift > 0;) {
+      shift -= 4;
+      digits += "0123456789ABCDEF"[(value >> shift) & 0xFU];
+    }
+    return digits;
+  };
+  return hex4(site.unit) + ":" + hex4(found);
 }
 
 // The report of `message` for a failure at `site`.

@@ -66,14 +66,14 @@ class TerminalSession {
   TerminalSession& operator=(const TerminalSession&) = delete;
 
   // Everything the tool has written to the terminal so far.
-  const std::string& output() const { return output_; }
+  [[nodiscard]] const std::string& output() const { return output_; }
   // The terminal's modes as the tool found them, and now.
-  const termios& modes_before() const { return modes_before_; }
-  termios Modes() const;
+  [[nodiscard]] const termios& modes_before() const { return modes_before_; }
+  [[nodiscard]] termios Modes() const;
   void SetModes(const termios& modes) const;
-  bool Echoes() const;
+  [[nodiscard]] bool Echoes() const;
   // The file status flags of the tool's standard input, as it sees them.
-  int InputFlags() const;
+  [[nodiscard]] int InputFlags() const;
 
   // Each waits up to 20 seconds; false if that passes first, or if the
   // tool ends first. The pause is short: waiting for it is false as soon
@@ -81,9 +81,9 @@ class TerminalSession {
   bool WaitForOutput(std::string_view text);
   bool WaitUntil(Moment moment);
   // True when the tool is at `moment` right now.
-  bool IsAt(Moment moment) const;
+  [[nodiscard]] bool IsAt(Moment moment) const;
   // True until the tool has ended.
-  bool Running() const;
+  [[nodiscard]] bool Running() const;
 
   void Type(std::string_view bytes) const;
   void Signal(int signal) const;
@@ -95,7 +95,7 @@ class TerminalSession {
   // 128 + N after signal N; -1 when it did not end in time.
   int Finish();
   // After Finish: the bytes typed that nobody read, left for the shell.
-  std::string UnreadInput() const;
+  [[nodiscard]] std::string UnreadInput() const;
 
  private:
   void ReadOutput(int timeout_ms);

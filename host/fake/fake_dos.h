@@ -97,7 +97,7 @@ class FakeDos {
   std::multimap<std::uint16_t, BiosKey> keys;
   // What function 07h would give from now on: the second byte of a key
   // half read, the keys pressed by now and those to come.
-  std::string KeysLeft() const;
+  [[nodiscard]] std::string KeysLeft() const;
 
   // The critical-error handler the program set (function 2524h), if any.
   bool handler_set = false;
@@ -125,7 +125,7 @@ class FakeDos {
   std::optional<Registers> Injected(Registers out);
   void* Pointer(std::uint16_t offset);
   std::string Text(std::uint16_t offset);
-  std::uint16_t Tick() const;
+  [[nodiscard]] std::uint16_t Tick() const;
   void TakeKeysPressed();
   std::uint8_t ReadKey();
   Registers Open(Registers out);

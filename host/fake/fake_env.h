@@ -100,7 +100,7 @@ class FakeEnv : public Env {
   FileFault Close(FileHandle handle) override;
 
   // Handles open now.
-  std::size_t open_handles() const { return handles_.size(); }
+  [[nodiscard]] std::size_t open_handles() const { return handles_.size(); }
 
  protected:
   void EndProcess(int status) override;
@@ -120,7 +120,7 @@ class FakeEnv : public Env {
   FileFault Injected(Call call, const std::string& path,
                      std::map<std::string, FileFault>& faults);
   // The file a full path stands for, through a link.
-  std::string Target(const std::string& path) const;
+  [[nodiscard]] std::string Target(const std::string& path) const;
   void Note(std::string_view what, const std::string& path,
             std::string_view detail = "");
 

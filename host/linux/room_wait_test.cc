@@ -31,7 +31,7 @@ class Pipe {
   Pipe(const Pipe&) = delete;
   Pipe& operator=(const Pipe&) = delete;
 
-  int writer() const { return ends_[1]; }
+  [[nodiscard]] int writer() const { return ends_[1]; }
 
  private:
   int ends_[2] = {-1, -1};
