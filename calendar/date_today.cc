@@ -45,8 +45,8 @@ std::string DateText(const LocalDate& date) {
 std::string DateToday(LineWriter& writer, Where where) {
   const std::optional<LocalDate> today = writer.env().Today();
   if (!today) {
-    // The time lies beyond the calendar: no made-up date (README, "On
-    // purpose unlike the original").
+    // The time lies beyond the calendar: no made-up date (README,
+    // "Chosen on purpose").
     Raise(writer, kOverflow, where);
   }
   return DateText(*today);

@@ -60,8 +60,8 @@ void FatalError(LineWriter& writer, const RunError& error) {
   if (writer.interactive()) {
     KeyPrompt(env);
   }
-  // 1, not the original's 0, so that a daily job can tell (see
-  // README, "On purpose unlike the original").
+  // 1, not 0, so that a daily job can tell a failed run from a good one
+  // (README, "Chosen on purpose").
   env.Exit(1);
 }
 

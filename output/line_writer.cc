@@ -161,8 +161,8 @@ void LineWriter::OpenOutput(std::string_view name, int channel, Where where) {
 int LineWriter::Adopt(HostFile file, FileId id, std::string full_path,
                       int channel) {
   // The same file under another name, through a link: writing it twice
-  // would mix both screens in one file (README, "On purpose unlike the
-  // original": the original compared the names only).
+  // would mix both screens in one file, which comparing the names alone
+  // would miss (README, "Chosen on purpose").
   for (const auto& open : OpenedFiles()) {
     if (open != nullptr && open->id() == id) {
       return kFileAlreadyOpen;
@@ -210,8 +210,8 @@ void LineWriter::CloseAllChannels(Where where) {
 
 void LineWriter::CloseAllChannelsAfterFailure(Where where) {
   for (int channel = 1; channel <= highest_opened_; ++channel) {
-    // Cut off now, a screen of yesterday would leave callers a blank one
-    // (README, "On purpose unlike the original").
+    // A screen of yesterday not cut yet stays whole: cut off now, it would
+    // leave callers a blank one (README, "Chosen on purpose").
     Close(channel,
           IsOpen(channel) && !files_[Slot(channel)]->truncate_pending(), where);
   }

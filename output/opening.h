@@ -11,8 +11,7 @@ namespace qvd4ren {
 // How an output file is found or made, the same on every host: the host
 // looks at what stands at the name, opens what it looked at, and creates
 // exclusively; which files are refused, and what is done when a file comes
-// or goes meanwhile, is decided here. Both are on purpose unlike the
-// original (README, "On purpose unlike the original").
+// or goes meanwhile, is decided here (README, "Chosen on purpose").
 
 // How often a file may turn out to be there after all when created, and
 // gone when opened, before the open gives up.

@@ -19,8 +19,8 @@ struct About {
   bool slash_options = false;  // "/?" asks for help, and case is not heeded
 };
 
-// Answers the options a Sysop may try first, which the original did not
-// have (README, "On purpose unlike the original"): --help and -h (and /? where
+// Answers the options a Sysop may try first (README, "Chosen on
+// purpose"): --help and -h (and /? where
 // the platform's users type that) print a short usage, --version the
 // name, version and platform; either ends the process with status 0,
 // having touched no file. Returns when no word asks for either: every

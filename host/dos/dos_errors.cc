@@ -78,7 +78,7 @@ FileFault FaultFromDosError(HostCall call, std::uint16_t error) {
 }
 
 // DOS refuses a create in a full root directory as access denied (README,
-// "On purpose unlike the original").
+// "Chosen on purpose").
 FileFault CreateFault(std::uint16_t error, bool name_taken) {
   if (error == kAccessDenied && !name_taken) {
     return FileFault::kNoDirectoryEntry;

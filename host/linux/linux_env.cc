@@ -49,8 +49,8 @@ void Ignore(int signal) {
 
 }  // namespace
 
-// What the system may do to a run is settled here, on purpose unlike the
-// original (README, "On purpose unlike the original").
+// What the system may do to a run is settled here, not left to chance
+// (README, "Chosen on purpose").
 LinuxEnv::LinuxEnv() {
   struct stat info {};
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {

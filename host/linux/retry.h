@@ -6,8 +6,8 @@
 namespace qvd4ren {
 
 // Calls `call`, a system call that fails with -1, again for as long as a
-// signal interrupts it: an interruption is no failure of the call. (The
-// original retried nothing: README, "On purpose unlike the original".)
+// signal interrupts it: an interruption is no failure of the call (README,
+// "Chosen on purpose").
 template <typename Call>
 auto RetryInterrupted(Call call) -> decltype(call()) {
   decltype(call()) result;

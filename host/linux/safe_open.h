@@ -20,8 +20,8 @@ namespace qvd4ren {
 // must be the one judged; anything else is refused.
 
 // The most links one name may lead through; beyond, the open is refused.
-// The rules for links are on purpose unlike the original's, which followed
-// any (README, "On purpose unlike the original").
+// The rules for links are chosen so that no other user can steer a run
+// (README, "Chosen on purpose").
 inline constexpr int kMostLinks = 40;
 
 // The existing file `name` in the current directory, or at the end of its
