@@ -49,8 +49,7 @@ pid_t SessionOf(pid_t pid) {
 
 Child::Child(const std::function<void()>& part, Clock::duration limit,
              Group group)
-    : group_(group), deadline_(Clock::now() + limit) {
-  pid_ = fork();
+    : group_(group), deadline_(Clock::now() + limit), pid_(fork()) {
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
     if (group == Group::kSession) {

@@ -51,9 +51,9 @@ class Child {
   Ended Finish();
 
  private:
-  pid_t pid_ = -1;
   Group group_;
   Clock::time_point deadline_;
+  pid_t pid_;  // forked once the deadline is set
   bool finished_ = false;
 };
 

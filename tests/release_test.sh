@@ -7,8 +7,8 @@
 # already tested, each program in the release must be the one they built.
 # Last, what the documents say of it (tests/documents_test.sh).
 set -euo pipefail
-# Within a time limit, with everything it starts: two releases take some
-# 25 minutes on two cores.
+# Within a time limit, with everything it starts: two releases take about
+# two minutes on 15 cores; the limit leaves room for two and a busy machine.
 if [[ -z ${QVD4REN_RELEASE_TEST_LIMITED-} ]]; then
   exec env QVD4REN_RELEASE_TEST_LIMITED=1 timeout -s KILL 7200 "$0" "$@"
 fi

@@ -18,9 +18,9 @@ namespace qvd4ren {
 // and the scratch directory is removed with everything in it.
 class ScratchDirectory {
  public:
-  ScratchDirectory() {
-    path_ = testing::NewScratchDirectory("host-");
-    previous_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ScratchDirectory()
+      : path_(testing::NewScratchDirectory("host-")),
+        previous_(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
     if (previous_ < 0 || chdir(path_.c_str()) != 0) {
       throw std::runtime_error("cannot enter " + path_.string());
     }
