@@ -1,7 +1,6 @@
 #include "host/windows/win32_double.h"
 
 #include <algorithm>
-#include <ranges>
 #include <utility>
 
 #include "host/fake/fake_env.h"
@@ -463,8 +462,8 @@ void Win32Double::Signal(DWORD event) {
   events.push_back(event);
   // The handlers last added first, until one takes the event; if none
   // does, the process ends.
-  if (std::ranges::any_of(
-          handlers_ | std::views::reverse,
+  if (std::any_of(
+          handlers_.rbegin(), handlers_.rend(),
           [&](PHANDLER_ROUTINE handler) { return handler(event) != FALSE; })) {
     return;
   }

@@ -54,8 +54,8 @@ class Win32Double {
   // there.
   void Move(const std::wstring& from, const std::wstring& to);
   // The data of the file at `name`; "<missing>" when nothing stands there.
-  std::string Data(const std::wstring& name) const;
-  bool Exists(const std::wstring& name) const;
+  [[nodiscard]] std::string Data(const std::wstring& name) const;
+  [[nodiscard]] bool Exists(const std::wstring& name) const;
 
   // ReOpenFile by the name the handle was opened by, as wine does, rather
   // than the handle's own file, as Windows does.
@@ -78,7 +78,7 @@ class Win32Double {
     }
   };
   std::vector<WriteOpen> write_opens;
-  std::size_t open_files() const { return handles_.size(); }
+  [[nodiscard]] std::size_t open_files() const { return handles_.size(); }
 
   // The console, or, if not `console`, standard handles that are pipes.
   bool console = true;
@@ -134,7 +134,7 @@ class Win32Double {
   BOOL SetStd(DWORD which, HANDLE handle);
   BOOL Mode(HANDLE handle, DWORD* mode) const;
   BOOL SetMode(HANDLE handle, DWORD mode);
-  UINT CodePage() const { return state.code_page; }
+  [[nodiscard]] UINT CodePage() const { return state.code_page; }
   BOOL SetCodePage(UINT code_page);
   BOOL SetHandler(PHANDLER_ROUTINE handler, BOOL add);
   void Pause();
