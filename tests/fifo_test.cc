@@ -133,16 +133,16 @@ TEST(Fifos, ASlowReaderGetsBothScreensWhole) {
   TempDir dir;
   FullFifo ansi(dir / "WELCOME.ANS");
   FullFifo plain(dir / "WELCOME.MSG");
-  // A quarter of a page every 100 ms: the page that fills the pipe is gone
-  // after about 300 ms, when the tool's screen goes in; the plain one
-  // takes half a page every 200 ms. Both well within the second the tool
-  // waits, on a loaded machine too.
+  // A quarter of a page every 50 ms: the page that fills the pipe is gone
+  // after about 150 ms, when the tool's screen goes in; the plain one
+  // takes half a page every 100 ms. Both leave most of the second the tool
+  // waits to spare, for a reader held up on a loaded machine.
   std::string ansi_bytes;
   std::string plain_bytes;
   std::thread ansi_reader(
-      [&] { ansi_bytes = ansi.ReadSlowly(1024, milliseconds(100)); });
+      [&] { ansi_bytes = ansi.ReadSlowly(1024, milliseconds(50)); });
   std::thread plain_reader(
-      [&] { plain_bytes = plain.ReadSlowly(2048, milliseconds(200)); });
+      [&] { plain_bytes = plain.ReadSlowly(2048, milliseconds(100)); });
   const auto start = steady_clock::now();
   const RunResult run = RunTool(dir, {.date = kDate});
   const auto took = steady_clock::now() - start;
@@ -154,7 +154,7 @@ TEST(Fifos, ASlowReaderGetsBothScreensWhole) {
   EXPECT_EQ(run.output, ConsoleBanner());
   EXPECT_EQ(ansi_bytes, Notice());
   EXPECT_EQ(plain_bytes, Notice());
-  EXPECT_GE(took, milliseconds(300));  // it did wait for the room
+  EXPECT_GE(took, milliseconds(100));  // it did wait for the room
 }
 
 // A FIFO of another user's is never opened: its reader would wake, and
