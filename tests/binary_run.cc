@@ -300,14 +300,6 @@ std::vector<std::string> ToolCommand(const RunOptions& options) {
 
 namespace {
 
-// For poll: the milliseconds left until `deadline`, 0 once it has passed.
-int MillisecondsUntil(Clock::time_point deadline) {
-  const auto left =
-      std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-  return static_cast<int>(
-      std::max<std::chrono::milliseconds::rep>(left.count(), 0));
-}
-
 // Reads both pipes to their ends, whichever the child fills first, and
 // closes them; -1 for no pipe. False when `deadline` came first.
 bool ReadBoth(int out, std::string& output, int err, std::string& errors,

@@ -20,14 +20,6 @@ namespace qvd4ren::testing {
 
 namespace {
 
-// For poll: the milliseconds left until `deadline`, 0 once it has passed.
-int MillisecondsUntil(Clock::time_point deadline) {
-  const auto left =
-      std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-  return static_cast<int>(
-      std::max<std::chrono::milliseconds::rep>(left.count(), 0));
-}
-
 // The session of process `pid`, from its status line; -1 if it has gone.
 pid_t SessionOf(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
@@ -46,6 +38,14 @@ pid_t SessionOf(pid_t pid) {
 }
 
 }  // namespace
+
+// For poll: the milliseconds left until `deadline`, 0 once it has passed.
+int MillisecondsUntil(Clock::time_point deadline) {
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  return static_cast<int>(
+      std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
 
 Child::Child(const std::function<void()>& part, Clock::duration limit,
              Group group)

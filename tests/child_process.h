@@ -10,6 +10,9 @@ namespace qvd4ren::testing {
 
 using Clock = std::chrono::steady_clock;
 
+// For poll: the milliseconds left until `deadline`, 0 once it has passed.
+int MillisecondsUntil(Clock::time_point deadline);
+
 // How a child process ended.
 struct Ended {
   int status = -1;         // the exit status; 128 + N after signal N

@@ -84,10 +84,9 @@ class StartedRun {
     RunResult result{"", -1};
     pollfd ready{output_, POLLIN, 0};
     while (true) {
-      const auto left = std::chrono::duration_cast<milliseconds>(
-          child_->deadline() - steady_clock::now());
-      if (left.count() <= 0 ||
-          poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+      const Clock::time_point deadline = child_->deadline();
+      if (Clock::now() >= deadline ||
+          poll(&ready, 1, MillisecondsUntil(deadline)) <= 0) {
         child_->Kill(SIGKILL);
         ADD_FAILURE() << "a run still going after " << RunTimeLimit().count()
                       << " s, killed";

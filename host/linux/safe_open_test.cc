@@ -1,5 +1,6 @@
 #include "host/linux/safe_open.h"
 
+#include "host/fake/recording_judge.h"
 #include "tests/scratch_directory.h"
 
 #include <fcntl.h>
@@ -22,18 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What the walk showed the judge, and what the judge says: a judge is a
-// plain function, so these are the test's own process-wide values.
-std::vector<FileFacts> g_judged;
-FileFault g_verdict = FileFault::kNone;
-std::function<void()> g_while_judging;
-
-FileFault Judging(const FileFacts& facts) {
-  g_judged.push_back(facts);
-  if (g_while_judging) g_while_judging();
-  return g_verdict;
-}
-
 // The descriptors the process has open.
 std::size_t OpenDescriptors() {
   return static_cast<std::size_t>(
@@ -44,11 +33,7 @@ std::size_t OpenDescriptors() {
 // that lets every file be.
 class SafeOpenTest : public ::testing::Test {
  protected:
-  SafeOpenTest() {
-    g_judged.clear();
-    g_verdict = FileFault::kNone;
-    g_while_judging = nullptr;
-  }
+  SafeOpenTest() { ResetJudging(); }
   ~SafeOpenTest() override { g_while_judging = nullptr; }
 
   static OpenResult OpenExisting(const std::string& name) {

@@ -6,29 +6,17 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "host/fake/recording_judge.h"
 #include "host/windows/win32_double.h"
 
 namespace qvd4ren {
 namespace {
 
 namespace fs = std::filesystem;
-
-// What the host showed the judge, and what the judge says: a judge is a
-// plain function, so these are the test's own process-wide values.
-std::vector<FileFacts> g_judged;
-FileFault g_verdict = FileFault::kNone;
-std::function<void()> g_while_judging;
-
-FileFault Judging(const FileFacts& facts) {
-  g_judged.push_back(facts);
-  if (g_while_judging) g_while_judging();
-  return g_verdict;
-}
 
 // Each test in a fresh current directory of its own, with a judge that
 // lets every file be.
@@ -41,9 +29,7 @@ class WindowsFilesTest : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directory(dir_);
     fs::current_path(dir_);
-    g_judged.clear();
-    g_verdict = FileFault::kNone;
-    g_while_judging = nullptr;
+    ResetJudging();
   }
   ~WindowsFilesTest() override {
     g_while_judging = nullptr;
