@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
   DWORD count = 0;
   WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), "held\n", 5, &count, nullptr);
   char c = 0;
-  while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), &c, 1, &count, nullptr) &&
+  while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), &c, 1, &count, nullptr) !=
+             FALSE &&
          count == 1) {
   }
   CloseHandle(file);

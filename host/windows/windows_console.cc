@@ -33,12 +33,13 @@ BOOL WINAPI RestoreOnEvent(DWORD /*event*/) {
 void TakeConsole(const Win32Calls& calls) {
   g_calls = &calls;
   DWORD mode = 0;
-  if (!calls.GetConsoleMode(calls.GetStdHandle(STD_OUTPUT_HANDLE), &mode)) {
+  if (calls.GetConsoleMode(calls.GetStdHandle(STD_OUTPUT_HANDLE), &mode) ==
+      FALSE) {
     return;
   }
   calls.SetConsoleCtrlHandler(RestoreOnEvent, TRUE);
   const UINT old = calls.GetConsoleOutputCP();
-  if (old != 0 && old != 437 && calls.SetConsoleOutputCP(437)) {
+  if (old != 0 && old != 437 && calls.SetConsoleOutputCP(437) != FALSE) {
     g_code_page = old;
   }
 }
@@ -79,7 +80,7 @@ bool EndsTheWait(bool key_down, std::uint16_t virtual_key) {
 void WaitForConsoleKey(const Win32Calls& calls) {
   HANDLE input = calls.GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode = 0;
-  if (!calls.GetConsoleMode(input, &mode)) {
+  if (calls.GetConsoleMode(input, &mode) == FALSE) {
     return;
   }
   calls.SetConsoleCtrlHandler(RestoreOnEvent, TRUE);
@@ -94,7 +95,8 @@ void WaitForConsoleKey(const Win32Calls& calls) {
   calls.FlushConsoleInputBuffer(input);
   INPUT_RECORD record{};
   DWORD read = 0;
-  while (calls.ReadConsoleInputW(input, &record, 1, &read) && read == 1) {
+  while (calls.ReadConsoleInputW(input, &record, 1, &read) != FALSE &&
+         read == 1) {
     if (record.EventType == KEY_EVENT &&
         EndsTheWait(record.Event.KeyEvent.bKeyDown != FALSE,
                     record.Event.KeyEvent.wVirtualKeyCode)) {

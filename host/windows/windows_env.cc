@@ -113,7 +113,7 @@ OpenResult Identified(const Win32Calls& calls, HANDLE handle, HostCall call) {
             FileFault::kNone};
   }
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!calls.GetFileInformationByHandle(handle, &info)) {
+  if (calls.GetFileInformationByHandle(handle, &info) == FALSE) {
     const OpenResult failed = Failed(call);
     calls.CloseHandle(handle);
     return failed;
@@ -138,14 +138,14 @@ OpenResult OpenLooked(const Win32Calls& calls, const std::wstring& name,
                : Identified(calls, handle, HostCall::kOpenExisting);
   }
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!calls.GetFileInformationByHandle(look, &info)) {
+  if (calls.GetFileInformationByHandle(look, &info) == FALSE) {
     return Failed(HostCall::kOpenExisting);
   }
   const DWORD attributes = info.dwFileAttributes;
   const bool reparse = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   FILE_ATTRIBUTE_TAG_INFO tag{};
-  if (reparse && (!calls.GetFileInformationByHandleEx(
-                      look, FileAttributeTagInfo, &tag, sizeof tag) ||
+  if (reparse && (calls.GetFileInformationByHandleEx(
+                      look, FileAttributeTagInfo, &tag, sizeof tag) == FALSE ||
                   IsReparseTagNameSurrogate(tag.ReparseTag))) {
     // A symbolic link or a junction: whoever could write the directory may
     // have put it there.
@@ -203,7 +203,8 @@ void WindowsEnv::ConsoleWrite(std::string_view bytes) {
     const auto chunk =
         static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30U));
     DWORD written = 0;
-    if (!calls_.WriteFile(output, bytes.data(), chunk, &written, nullptr) ||
+    if (calls_.WriteFile(output, bytes.data(), chunk, &written, nullptr) ==
+            FALSE ||
         written == 0) {
       return;  // nobody to tell: the console is the report's only way out
     }
@@ -213,8 +214,10 @@ void WindowsEnv::ConsoleWrite(std::string_view bytes) {
 
 bool WindowsEnv::ConsoleIsInteractive() {
   DWORD mode = 0;
-  return calls_.GetConsoleMode(calls_.GetStdHandle(STD_INPUT_HANDLE), &mode) &&
-         calls_.GetConsoleMode(calls_.GetStdHandle(STD_OUTPUT_HANDLE), &mode);
+  return calls_.GetConsoleMode(calls_.GetStdHandle(STD_INPUT_HANDLE), &mode) !=
+             FALSE &&
+         calls_.GetConsoleMode(calls_.GetStdHandle(STD_OUTPUT_HANDLE), &mode) !=
+             FALSE;
 }
 
 void WindowsEnv::WaitForKeystroke() { WaitForConsoleKey(calls_); }
@@ -263,8 +266,8 @@ FileFault WindowsEnv::Truncate(FileHandle handle) {
     return FileFault::kNone;  // a device or pipe has no old content
   }
   const LARGE_INTEGER start{};
-  if (!calls_.SetFilePointerEx(file, start, nullptr, FILE_BEGIN) ||
-      !calls_.SetEndOfFile(file)) {
+  if (calls_.SetFilePointerEx(file, start, nullptr, FILE_BEGIN) == FALSE ||
+      calls_.SetEndOfFile(file) == FALSE) {
     return FaultFromWindowsError(HostCall::kWrite, GetLastError());
   }
   return FileFault::kNone;
@@ -276,8 +279,8 @@ WriteResult WindowsEnv::Write(FileHandle handle, std::string_view bytes) {
     const auto chunk = static_cast<DWORD>(
         std::min<std::size_t>(bytes.size() - result.written, 1U << 30U));
     DWORD written = 0;
-    if (!calls_.WriteFile(AsHandle(handle), bytes.data() + result.written,
-                          chunk, &written, nullptr)) {
+    if (calls_.WriteFile(AsHandle(handle), bytes.data() + result.written, chunk,
+                         &written, nullptr) == FALSE) {
       result.fault = FaultFromWindowsError(HostCall::kWrite, GetLastError());
       return result;
     }
@@ -291,7 +294,7 @@ WriteResult WindowsEnv::Write(FileHandle handle, std::string_view bytes) {
 }
 
 FileFault WindowsEnv::Close(FileHandle handle) {
-  if (!calls_.CloseHandle(AsHandle(handle))) {
+  if (calls_.CloseHandle(AsHandle(handle)) == FALSE) {
     return FaultFromWindowsError(HostCall::kClose, GetLastError());
   }
   return FileFault::kNone;
