@@ -234,7 +234,7 @@ run_tests dosbox "the DOSBox tests of QVD4REN.COM"
 stage release
 tests/release_test.sh
 
-tidy() {  # build tree, files
+tidy() {  # build tree, then options of run-clang-tidy and files
   local tree=$1
   shift
   run-clang-tidy -p "$tree" -quiet -j "$jobs" "$@" >"$tree/clang-tidy.log" 2>&1 || {
@@ -243,11 +243,50 @@ tidy() {  # build tree, files
   }
 }
 
+# What clang-tidy needs to read a mingw-w64 build as its g++ compiles it,
+# into mingw_arguments: that g++'s target, and the headers of its C++ and C
+# libraries where that g++ finds them. Clang by itself finds no C++ library
+# of a -posix g++, and takes Linux's own headers in its place. Clang's
+# built-in headers stand in for g++'s own, which use g++'s built-in
+# functions, and come before the C library's, in clang's own order.
+mingw_arguments=()
+find_mingw_arguments() {  # build tree
+  local compiler directory search cxx_found=0 c_found=0
+  compiler=$(sed -n 's/^ *"command": "\([^ ]*\) .*/\1/p' "$1/compile_commands.json" |
+    sort -u)
+  search=$("$compiler" -x c++ -E -v -o /dev/null /dev/null 2>&1 |
+    sed -n '/^#include <\.\.\.> search starts here:$/,/^End of search list\.$/p')
+  mingw_arguments=("-extra-arg=--target=$("$compiler" -dumpmachine)"
+    -extra-arg=-nostdinc++ -extra-arg=-nostdlibinc)
+  while read -r directory; do
+    directory=$(realpath -m "$directory")
+    case $directory in
+      */include/c++ | */include/c++/*)
+        mingw_arguments+=("-extra-arg=-isystem$directory")
+        cxx_found=$((cxx_found + 1)) ;;
+      */lib/gcc/*) ;;
+      *)
+        mingw_arguments+=("-extra-arg=-idirafter$directory")
+        c_found=$((c_found + 1)) ;;
+    esac
+  done < <(grep '^ ' <<<"$search")
+  if ((cxx_found == 0 || c_found != 1)); then
+    echo "$compiler finds no C++ and C library headers: $search" >&2
+    exit 1
+  fi
+}
+
 stage tidy
 echo "== clang-tidy"
 tidy build/clang $(sources | grep '\.cc$')
 # The DOS host, runtime and test programs as the DOS build compiles them.
 tidy build/dos $(sources | grep -E '^((host|runtime|tests)/dos/.*|welcome/main)\.cc$')
+# The Windows host, its double and tests, the program that holds a file for
+# the end-to-end tests, and the program itself as the 64-bit Windows build
+# compiles them.
+find_mingw_arguments build/windows
+tidy build/windows "${mingw_arguments[@]}" \
+  $(sources | grep -E '^(host/windows/.*|tests/hold_file|welcome/main)\.cc$')
 
 echo "== cppcheck"
 cppcheck --enable=warning,style,performance,portability --std=c++20 \
