@@ -52,6 +52,13 @@ void TempDir::Write(const std::string& name, const std::string& bytes) const {
   std::ofstream(*this / name, std::ios::binary) << bytes;
 }
 
+void TempDir::WriteReadOnly(const std::string& name,
+                            const std::string& bytes) const {
+  Write(name, bytes);
+  fs::permissions(*this / name, fs::perms::owner_read | fs::perms::group_read |
+                                    fs::perms::others_read);
+}
+
 bool TempDir::Exists(const std::string& name) const {
   return fs::exists(fs::symlink_status(*this / name));
 }

@@ -404,10 +404,7 @@ TEST_P(DosAtVersion, PlainFileIsADirectoryAndTheAnsiFileKeepsYesterdaysScreen) {
 
 TEST_P(DosAtVersion, AReadOnlyAnsiFileIsLeftAlone) {
   TempDir board;
-  board.Write("WELCOME.ANS", "read-only screen");
-  fs::permissions(board / "WELCOME.ANS", fs::perms::owner_read |
-                                             fs::perms::group_read |
-                                             fs::perms::others_read);
+  board.WriteReadOnly("WELCOME.ANS", "read-only screen");
   dosbox_.Mount('C', board.path());
   const std::size_t step = dosbox_.Run('C', kTool);
   RunDosBox();

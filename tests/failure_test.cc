@@ -41,10 +41,7 @@ TEST(Failure, YesterdaysAnsiScreenSurvivesAPlainFileThatCannotBeOpened) {
        }},
       {"read-only",
        [](const TempDir& dir, const TempDir&) {
-         dir.Write("WELCOME.MSG", "read-only");
-         fs::permissions(dir / "WELCOME.MSG", fs::perms::owner_read |
-                                                  fs::perms::group_read |
-                                                  fs::perms::others_read);
+         dir.WriteReadOnly("WELCOME.MSG", "read-only");
        }},
       {"a second name of another file",
        [](const TempDir& dir, const TempDir& elsewhere) {
@@ -188,10 +185,7 @@ TEST(Failure, AFifoWithoutAReaderDoesNotHangTheRun) {
 
 TEST(Failure, AReadOnlyAnsiFileIsLeftAlone) {
   TempDir dir;
-  dir.Write("WELCOME.ANS", "read-only screen");
-  fs::permissions(dir / "WELCOME.ANS", fs::perms::owner_read |
-                                           fs::perms::group_read |
-                                           fs::perms::others_read);
+  dir.WriteReadOnly("WELCOME.ANS", "read-only screen");
   const RunResult run = RunTool(dir, {.unprivileged = true});
   ExpectFailure(run, "Path/File access error", kOpenAnsi);
   EXPECT_EQ(dir.Read("WELCOME.ANS"), "read-only screen");
@@ -203,10 +197,7 @@ TEST(Failure, AReadOnlyAnsiFileIsLeftAlone) {
 TEST(Failure, AReadOnlyAnsiFileIsLeftAloneByRootToo) {
   if (!RunningAsRoot()) GTEST_SKIP() << "needs root";
   TempDir dir;
-  dir.Write("WELCOME.ANS", "read-only screen");
-  fs::permissions(dir / "WELCOME.ANS", fs::perms::owner_read |
-                                           fs::perms::group_read |
-                                           fs::perms::others_read);
+  dir.WriteReadOnly("WELCOME.ANS", "read-only screen");
   ExpectFailure(RunTool(dir), "Path/File access error", kOpenAnsi);
   EXPECT_EQ(dir.Read("WELCOME.ANS"), "read-only screen");
   EXPECT_FALSE(dir.Exists("WELCOME.MSG"));
