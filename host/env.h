@@ -125,7 +125,9 @@ class Env {
   virtual OpenResult OpenExisting(const std::string& name, Judge judge) = 0;
   // Creates the file `name` in the current directory, empty, and opens it
   // for writing. kExists when something stands at the name, such as another
-  // run's file of a moment ago: nothing is opened, nothing changed.
+  // run's file of a moment ago: nothing is opened, nothing changed. A
+  // system without an exclusive create (DOS 2) says so in its host's
+  // header.
   virtual OpenResult CreateNew(const std::string& name) = 0;
   // Cuts an open file to length zero.
   virtual FileFault Truncate(FileHandle handle) = 0;

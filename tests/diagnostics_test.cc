@@ -290,9 +290,9 @@ TEST(Diagnostics, EveryExampleReportInTheDocumentsIsARealOne) {
   static const std::regex example(
       "([A-Z][A-Za-z/ -]*[a-z]) in module QVD4REN  at address "
       "([0-9A-F]{4}:[0-9A-F]{4})");
-  int examples = 0;
   for (const char* document : kDocuments) {
     const std::string text = SourceFile(document);
+    int examples = 0;
     for (std::sregex_iterator it(text.begin(), text.end(), example), end;
          it != end; ++it, ++examples) {
       const Report quoted{(*it)[1], (*it)[2]};
@@ -300,8 +300,8 @@ TEST(Diagnostics, EveryExampleReportInTheDocumentsIsARealOne) {
           << document << ": " << quoted.message << " at " << quoted.address
           << " is no real report";
     }
+    EXPECT_GE(examples, 1) << document << " gives no example report";
   }
-  EXPECT_GE(examples, 4) << "one example at least in each document";
 }
 
 // On every platform, Windows under wine too: the addresses are the

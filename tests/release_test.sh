@@ -8,9 +8,10 @@
 # Last, what the documents say of it (tests/documents_test.sh).
 set -euo pipefail
 # Within a time limit, with everything it starts: two releases take about
-# two minutes on 15 cores; the limit leaves room for two and a busy machine.
+# two minutes on 15 cores, so some fifteen on two; the limit leaves room for
+# a busy machine of two cores.
 if [[ -z ${QVD4REN_RELEASE_TEST_LIMITED-} ]]; then
-  exec env QVD4REN_RELEASE_TEST_LIMITED=1 timeout -s KILL 7200 "$0" "$@"
+  exec env QVD4REN_RELEASE_TEST_LIMITED=1 timeout -s KILL 3600 "$0" "$@"
 fi
 trap 'echo "$0: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 root=$(cd "$(dirname "$0")/.." && pwd)

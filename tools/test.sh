@@ -286,7 +286,7 @@ tidy build/dos $(sources | grep -E '^((host|runtime|tests)/dos/.*|welcome/main)\
 # compiles them.
 find_mingw_arguments build/windows
 tidy build/windows "${mingw_arguments[@]}" \
-  $(sources | grep -E '^(host/windows/.*|tests/hold_file|welcome/main)\.cc$')
+  $(sources | grep -E '^(host/windows/.*|host/fake/fake_win32|tests/hold_file|welcome/main)\.cc$')
 
 echo "== cppcheck"
 cppcheck --enable=warning,style,performance,portability --std=c++20 \

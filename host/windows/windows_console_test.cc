@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/fake/fake_env.h"
-#include "host/windows/win32_double.h"
+#include "host/fake/fake_win32.h"
 #include "host/windows/windows_env.h"
 #include "output/run.h"
 #include "welcome/welcome_run.h"
@@ -17,7 +17,7 @@
 namespace qvd4ren {
 namespace {
 
-using Key = Win32Double::Key;
+using Key = FakeWin32::Key;
 
 TEST(WindowsConsole, AnyKeyGoingDownEndsTheWaitButAModifierAlone) {
   for (const int key :
@@ -44,7 +44,7 @@ constexpr Key kWindowClosed{0};
 constexpr int kEndedByEvent = static_cast<int>(STATUS_CONTROL_C_EXIT);
 
 TEST(WindowsConsole, TheCodePageAndModesComeBackAtEveryEnd) {
-  const Win32Double::ConsoleState found = Win32Double().state;
+  const FakeWin32::ConsoleState found = FakeWin32().state;
   const struct {
     const char* what;
     bool console;
@@ -74,14 +74,14 @@ TEST(WindowsConsole, TheCodePageAndModesComeBackAtEveryEnd) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    Win32Double win32;
+    FakeWin32 win32;
     win32.console = row.console;
     win32.typed_while_writing = row.typed_while_writing;
     win32.to_come = row.to_come;
     if (row.failing) {
-      win32.Put(L"WELCOME.ANS", {.kind = Win32Double::File::Kind::kDirectory});
+      win32.Put(L"WELCOME.ANS", {.kind = FakeWin32::File::Kind::kDirectory});
     }
-    WindowsEnv env(Win32Double::Calls());
+    WindowsEnv env(FakeWin32::Calls());
     EXPECT_EQ(ExitStatusOf([&] { qvd4ren::Run(env, WelcomeRun); }), row.status);
     ASSERT_TRUE(win32.at_end.has_value());
     EXPECT_EQ(win32.at_end->code_page, found.code_page);
@@ -110,9 +110,9 @@ TEST(WindowsConsole, TheKeyPromptDropsTypeAheadAndTakesCtrlCAsAKey) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    Win32Double win32;
+    FakeWin32 win32;
     const DWORD found = win32.state.input_mode;
-    WindowsEnv env(Win32Double::Calls());
+    WindowsEnv env(FakeWin32::Calls());
     win32.typed_ahead = row.typed_ahead;
     win32.typed_in_pause = row.typed_in_pause;
     win32.to_come = row.to_come;

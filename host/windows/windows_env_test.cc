@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "host/fake/fake_win32.h"
 #include "host/fake/recording_judge.h"
-#include "host/windows/win32_double.h"
 
 namespace qvd4ren {
 namespace {
@@ -157,29 +157,29 @@ struct FreshJudge {
 };
 
 TEST(WindowsHost, ALinkAtEitherNameIsRefusedAndNothingOpenedThroughIt) {
-  using Kind = Win32Double::File::Kind;
+  using Kind = FakeWin32::File::Kind;
   const struct {
     const char* what;
-    Win32Double::File file;
+    FakeWin32::File file;
     // Put there between the look, which found nothing, and the create.
     bool made_meanwhile;
     FileFault fault;
   } rows[] = {
-      {"a symbolic link to a file", Win32Double::Link(L"target"), false,
+      {"a symbolic link to a file", FakeWin32::Link(L"target"), false,
        FileFault::kAccessDenied},
-      {"a junction", Win32Double::Junction(L"elsewhere"), false,
+      {"a junction", FakeWin32::Junction(L"elsewhere"), false,
        FileFault::kAccessDenied},
-      {"a dangling link", Win32Double::Link(L"missing"), false,
+      {"a dangling link", FakeWin32::Link(L"missing"), false,
        FileFault::kAccessDenied},
-      {"a dangling link made meanwhile", Win32Double::Link(L"missing"), true,
+      {"a dangling link made meanwhile", FakeWin32::Link(L"missing"), true,
        FileFault::kExists},
   };
   for (const char* name : {"WELCOME.ANS", "WELCOME.MSG"}) {
     for (const auto& row : rows) {
       SCOPED_TRACE(std::string(name) + ", " + row.what);
       const FreshJudge fresh_judge;
-      Win32Double win32;
-      WindowsEnv env(Win32Double::Calls());
+      FakeWin32 win32;
+      WindowsEnv env(FakeWin32::Calls());
       const std::wstring wide(name, name + std::strlen(name));
       win32.Put(L"target", {.data = "someone's"});
       win32.Put(L"elsewhere", {.kind = Kind::kDirectory});
@@ -197,7 +197,7 @@ TEST(WindowsHost, ALinkAtEitherNameIsRefusedAndNothingOpenedThroughIt) {
       EXPECT_TRUE(g_judged.empty());
       // The create that finds the link is asked for the name itself, and
       // refused; nothing else is ever asked for writing.
-      using Asked = std::vector<Win32Double::WriteOpen>;
+      using Asked = std::vector<FakeWin32::WriteOpen>;
       EXPECT_EQ(win32.write_opens,
                 (row.made_meanwhile ? Asked{{wide, false}} : Asked{}));
       EXPECT_EQ(win32.Data(L"target"), "someone's");
@@ -230,8 +230,8 @@ TEST(WindowsHost, AFileSwappedBetweenTheLookAndTheOpenIsNotWritten) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     const FreshJudge fresh_judge;
-    Win32Double win32;
-    WindowsEnv env(Win32Double::Calls());
+    FakeWin32 win32;
+    WindowsEnv env(FakeWin32::Calls());
     win32.reopen_by_name = row.reopen_by_name;
     win32.Put(L"WELCOME.ANS",
               {.data = "judged", .reparse_tag = row.reparse_tag});

@@ -1,5 +1,5 @@
-#ifndef QVD4REN_HOST_WINDOWS_WIN32_DOUBLE_H_
-#define QVD4REN_HOST_WINDOWS_WIN32_DOUBLE_H_
+#ifndef QVD4REN_HOST_FAKE_FAKE_WIN32_H_
+#define QVD4REN_HOST_FAKE_FAKE_WIN32_H_
 
 #include <windows.h>
 
@@ -25,12 +25,12 @@ namespace qvd4ren {
 // console event calls the handlers and then ends the process. The end of
 // the process throws ExitCalled (host/fake/fake_env.h). One at a time, as
 // the calls are plain functions.
-class Win32Double {
+class FakeWin32 {
  public:
-  Win32Double();
-  ~Win32Double();
-  Win32Double(const Win32Double&) = delete;
-  Win32Double& operator=(const Win32Double&) = delete;
+  FakeWin32();
+  ~FakeWin32();
+  FakeWin32(const FakeWin32&) = delete;
+  FakeWin32& operator=(const FakeWin32&) = delete;
 
   static const Win32Calls& Calls();
 
@@ -169,4 +169,4 @@ class Win32Double {
 
 }  // namespace qvd4ren
 
-#endif  // QVD4REN_HOST_WINDOWS_WIN32_DOUBLE_H_
+#endif  // QVD4REN_HOST_FAKE_FAKE_WIN32_H_

@@ -1,4 +1,4 @@
-#include "host/windows/win32_double.h"
+#include "host/fake/fake_win32.h"
 
 #include <algorithm>
 #include <utility>
@@ -9,7 +9,7 @@ namespace qvd4ren {
 
 namespace {
 
-Win32Double* g_current = nullptr;
+FakeWin32* g_current = nullptr;
 
 constexpr std::uintptr_t kInput = 0x10;
 constexpr std::uintptr_t kOutput = 0x14;
@@ -38,17 +38,17 @@ BOOL Fail(DWORD error) {
   return FALSE;
 }
 
-using Kind = Win32Double::File::Kind;
+using Kind = FakeWin32::File::Kind;
 
-bool IsLink(const Win32Double::File& file) {
+bool IsLink(const FakeWin32::File& file) {
   return file.kind == Kind::kSymbolicLink || file.kind == Kind::kJunction;
 }
 
-bool IsDirectory(const Win32Double::File& file) {
+bool IsDirectory(const FakeWin32::File& file) {
   return file.kind == Kind::kDirectory || file.kind == Kind::kJunction;
 }
 
-DWORD AttributesOf(const Win32Double::File& file) {
+DWORD AttributesOf(const FakeWin32::File& file) {
   DWORD attributes =
       IsDirectory(file) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
   if (file.reparse_tag != 0) attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
@@ -119,16 +119,16 @@ void Exit(int status) { g_current->Exit(status); }
 
 }  // namespace
 
-Win32Double::Win32Double()
+FakeWin32::FakeWin32()
     : standard_{{STD_INPUT_HANDLE, AsHandle(kInput)},
                 {STD_OUTPUT_HANDLE, AsHandle(kOutput)},
                 {STD_ERROR_HANDLE, AsHandle(kError)}} {
   g_current = this;
 }
 
-Win32Double::~Win32Double() { g_current = nullptr; }
+FakeWin32::~FakeWin32() { g_current = nullptr; }
 
-const Win32Calls& Win32Double::Calls() {
+const Win32Calls& FakeWin32::Calls() {
   static const Win32Calls table = {
       .CreateFileW = calls::CreateFileW,
       .ReOpenFile = calls::ReOpenFile,
@@ -154,24 +154,24 @@ const Win32Calls& Win32Double::Calls() {
   return table;
 }
 
-Win32Double::File Win32Double::Link(const std::wstring& target) {
+FakeWin32::File FakeWin32::Link(const std::wstring& target) {
   return {.kind = Kind::kSymbolicLink,
           .target = target,
           .reparse_tag = IO_REPARSE_TAG_SYMLINK};
 }
 
-Win32Double::File Win32Double::Junction(const std::wstring& target) {
+FakeWin32::File FakeWin32::Junction(const std::wstring& target) {
   return {.kind = Kind::kJunction,
           .target = target,
           .reparse_tag = IO_REPARSE_TAG_MOUNT_POINT};
 }
 
-void Win32Double::Put(const std::wstring& name, File file) {
+void FakeWin32::Put(const std::wstring& name, File file) {
   file.index = next_index_++;
   directory_[name] = std::make_shared<File>(std::move(file));
 }
 
-void Win32Double::Move(const std::wstring& from, const std::wstring& to) {
+void FakeWin32::Move(const std::wstring& from, const std::wstring& to) {
   const auto found = directory_.find(from);
   if (found == directory_.end()) return;
   std::shared_ptr<File> file = found->second;
@@ -179,30 +179,30 @@ void Win32Double::Move(const std::wstring& from, const std::wstring& to) {
   directory_[to] = std::move(file);
 }
 
-std::string Win32Double::Data(const std::wstring& name) const {
+std::string FakeWin32::Data(const std::wstring& name) const {
   const auto found = directory_.find(name);
   return found == directory_.end() ? "<missing>" : found->second->data;
 }
 
-bool Win32Double::Exists(const std::wstring& name) const {
+bool FakeWin32::Exists(const std::wstring& name) const {
   return directory_.contains(name);
 }
 
-HANDLE Win32Double::Give(std::shared_ptr<File> file, const std::wstring& name,
-                         bool write) {
+HANDLE FakeWin32::Give(std::shared_ptr<File> file, const std::wstring& name,
+                       bool write) {
   const std::uintptr_t number = next_handle_;
   next_handle_ += 4;
   handles_[number] = {std::move(file), name, write, 0};
   return AsHandle(number);
 }
 
-Win32Double::Open* Win32Double::Find(HANDLE handle) {
+FakeWin32::Open* FakeWin32::Find(HANDLE handle) {
   const auto found = handles_.find(Number(handle));
   return found == handles_.end() ? nullptr : &found->second;
 }
 
-HANDLE Win32Double::Create(const wchar_t* name, DWORD access, DWORD disposition,
-                           DWORD flags) {
+HANDLE FakeWin32::Create(const wchar_t* name, DWORD access, DWORD disposition,
+                         DWORD flags) {
   const bool write = (access & GENERIC_WRITE) != 0;
   if (write && before_write_open) std::exchange(before_write_open, nullptr)();
   const std::size_t asked = write_opens.size();
@@ -236,7 +236,7 @@ HANDLE Win32Double::Create(const wchar_t* name, DWORD access, DWORD disposition,
   return Give(found->second, at, write);
 }
 
-HANDLE Win32Double::ReOpen(HANDLE handle, DWORD access) {
+HANDLE FakeWin32::ReOpen(HANDLE handle, DWORD access) {
   const bool write = (access & GENERIC_WRITE) != 0;
   if (write && before_write_open) std::exchange(before_write_open, nullptr)();
   const Open* open = Find(handle);
@@ -257,14 +257,14 @@ HANDLE Win32Double::ReOpen(HANDLE handle, DWORD access) {
   return Give(std::move(file), name, write);
 }
 
-DWORD Win32Double::FileType(HANDLE handle) {
+DWORD FakeWin32::FileType(HANDLE handle) {
   if (IsStandard(handle)) return console ? FILE_TYPE_CHAR : FILE_TYPE_PIPE;
   if (Find(handle) != nullptr) return FILE_TYPE_DISK;
   SetLastError(ERROR_INVALID_HANDLE);
   return FILE_TYPE_UNKNOWN;
 }
 
-BOOL Win32Double::Information(HANDLE handle, BY_HANDLE_FILE_INFORMATION* info) {
+BOOL FakeWin32::Information(HANDLE handle, BY_HANDLE_FILE_INFORMATION* info) {
   const Open* open = Find(handle);
   if (open == nullptr) return Fail(ERROR_INVALID_HANDLE);
   const File& file = *open->file;
@@ -280,8 +280,8 @@ BOOL Win32Double::Information(HANDLE handle, BY_HANDLE_FILE_INFORMATION* info) {
   return TRUE;
 }
 
-BOOL Win32Double::InformationEx(HANDLE handle, FILE_INFO_BY_HANDLE_CLASS kind,
-                                void* info, DWORD size) {
+BOOL FakeWin32::InformationEx(HANDLE handle, FILE_INFO_BY_HANDLE_CLASS kind,
+                              void* info, DWORD size) {
   const Open* open = Find(handle);
   if (open == nullptr) return Fail(ERROR_INVALID_HANDLE);
   if (kind != FileAttributeTagInfo || size < sizeof(FILE_ATTRIBUTE_TAG_INFO)) {
@@ -293,7 +293,7 @@ BOOL Win32Double::InformationEx(HANDLE handle, FILE_INFO_BY_HANDLE_CLASS kind,
   return TRUE;
 }
 
-BOOL Win32Double::Seek(HANDLE handle, LARGE_INTEGER to, DWORD method) {
+BOOL FakeWin32::Seek(HANDLE handle, LARGE_INTEGER to, DWORD method) {
   Open* open = Find(handle);
   if (open == nullptr) return Fail(ERROR_INVALID_HANDLE);
   if (method != FILE_BEGIN || to.QuadPart < 0) {
@@ -303,7 +303,7 @@ BOOL Win32Double::Seek(HANDLE handle, LARGE_INTEGER to, DWORD method) {
   return TRUE;
 }
 
-BOOL Win32Double::Cut(HANDLE handle) {
+BOOL FakeWin32::Cut(HANDLE handle) {
   Open* open = Find(handle);
   if (open == nullptr) return Fail(ERROR_INVALID_HANDLE);
   if (!open->write) return Fail(ERROR_ACCESS_DENIED);
@@ -311,8 +311,8 @@ BOOL Win32Double::Cut(HANDLE handle) {
   return TRUE;
 }
 
-BOOL Win32Double::Write(HANDLE handle, const void* bytes, DWORD size,
-                        DWORD* written) {
+BOOL FakeWin32::Write(HANDLE handle, const void* bytes, DWORD size,
+                      DWORD* written) {
   *written = 0;
   const std::string_view piece(static_cast<const char*>(bytes), size);
   if (Number(handle) == kOutput) {
@@ -334,29 +334,29 @@ BOOL Win32Double::Write(HANDLE handle, const void* bytes, DWORD size,
   return TRUE;
 }
 
-BOOL Win32Double::Close(HANDLE handle) {
+BOOL FakeWin32::Close(HANDLE handle) {
   if (handles_.erase(Number(handle)) == 0) return Fail(ERROR_INVALID_HANDLE);
   return TRUE;
 }
 
-HANDLE Win32Double::StdHandle(DWORD which) {
+HANDLE FakeWin32::StdHandle(DWORD which) {
   const auto found = standard_.find(which);
   return found == standard_.end() ? Refuse(ERROR_INVALID_PARAMETER)
                                   : found->second;
 }
 
-BOOL Win32Double::SetStd(DWORD which, HANDLE handle) {
+BOOL FakeWin32::SetStd(DWORD which, HANDLE handle) {
   standard_[which] = handle;
   return TRUE;
 }
 
-BOOL Win32Double::Mode(HANDLE handle, DWORD* mode) const {
+BOOL FakeWin32::Mode(HANDLE handle, DWORD* mode) const {
   if (!console || !IsStandard(handle)) return Fail(ERROR_INVALID_HANDLE);
   *mode = Number(handle) == kInput ? state.input_mode : state.output_mode;
   return TRUE;
 }
 
-BOOL Win32Double::SetMode(HANDLE handle, DWORD mode) {
+BOOL FakeWin32::SetMode(HANDLE handle, DWORD mode) {
   if (!console || !IsStandard(handle)) return Fail(ERROR_INVALID_HANDLE);
   if (Number(handle) == kInput) {
     input_calls.emplace_back("mode");
@@ -367,12 +367,12 @@ BOOL Win32Double::SetMode(HANDLE handle, DWORD mode) {
   return TRUE;
 }
 
-BOOL Win32Double::SetCodePage(UINT code_page) {
+BOOL FakeWin32::SetCodePage(UINT code_page) {
   state.code_page = code_page;
   return TRUE;
 }
 
-BOOL Win32Double::SetHandler(PHANDLER_ROUTINE handler, BOOL add) {
+BOOL FakeWin32::SetHandler(PHANDLER_ROUTINE handler, BOOL add) {
   if (add != FALSE) {
     handlers_.push_back(handler);
     return TRUE;
@@ -383,14 +383,14 @@ BOOL Win32Double::SetHandler(PHANDLER_ROUTINE handler, BOOL add) {
   return TRUE;
 }
 
-void Win32Double::Pause() {
+void FakeWin32::Pause() {
   input_calls.emplace_back("pause");
   mode_in_pause.push_back(state.input_mode);
   Type(typed_ahead);
   Type(typed_in_pause);
 }
 
-BOOL Win32Double::Flush(HANDLE handle) {
+BOOL FakeWin32::Flush(HANDLE handle) {
   if (!console || Number(handle) != kInput) return Fail(ERROR_INVALID_HANDLE);
   input_calls.emplace_back("flush");
   typed_ahead.clear();
@@ -398,8 +398,8 @@ BOOL Win32Double::Flush(HANDLE handle) {
   return TRUE;
 }
 
-BOOL Win32Double::ReadInput(HANDLE handle, INPUT_RECORD* record, DWORD size,
-                            DWORD* read) {
+BOOL FakeWin32::ReadInput(HANDLE handle, INPUT_RECORD* record, DWORD size,
+                          DWORD* read) {
   if (!console || Number(handle) != kInput || size == 0) {
     return Fail(ERROR_INVALID_HANDLE);
   }
@@ -418,16 +418,16 @@ BOOL Win32Double::ReadInput(HANDLE handle, INPUT_RECORD* record, DWORD size,
   return TRUE;
 }
 
-void Win32Double::Exit(int status) {
+void FakeWin32::Exit(int status) {
   at_end = state;
   throw ExitCalled{status};
 }
 
-void Win32Double::Type(std::vector<Key>& keys) {
+void FakeWin32::Type(std::vector<Key>& keys) {
   for (const Key& key : std::exchange(keys, {})) Type(key);
 }
 
-void Win32Double::Type(const Key& key) {
+void FakeWin32::Type(const Key& key) {
   if (key.code == 0) {
     Signal(CTRL_CLOSE_EVENT);
     return;
@@ -458,7 +458,7 @@ void Win32Double::Type(const Key& key) {
   if (key.ctrl) record(VK_CONTROL, false);
 }
 
-void Win32Double::Signal(DWORD event) {
+void FakeWin32::Signal(DWORD event) {
   events.push_back(event);
   // The handlers last added first, until one takes the event; if none
   // does, the process ends.
