@@ -64,9 +64,14 @@ OpenResult Refused(HostCall call, int error) {
 
 FileId IdOf(const struct stat& info) { return {info.st_dev, info.st_ino}; }
 
+// The user the tool runs as, or root: whose links are followed, and whose
+// FIFOs and devices may be opened.
+bool TrustedOwner(const struct stat& info) {
+  return info.st_uid == geteuid() || info.st_uid == 0;
+}
+
 FileFacts FactsOf(const struct stat& info) {
   using Kind = FileFacts::Kind;
-  const uid_t owner = info.st_uid;
   return {
       .kind = S_ISREG(info.st_mode)   ? Kind::kRegular
               : S_ISDIR(info.st_mode) ? Kind::kDirectory
@@ -74,7 +79,7 @@ FileFacts FactsOf(const struct stat& info) {
       .names = static_cast<std::uint32_t>(
           std::min<nlink_t>(info.st_nlink, UINT32_MAX)),
       .read_only = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0,
-      .trusted_owner = owner == geteuid() || owner == 0,
+      .trusted_owner = TrustedOwner(info),
   };
 }
 
@@ -151,7 +156,7 @@ int FollowLink(int link, const struct stat& info, int& links,
   if (++links > kMostLinks) {
     return ELOOP;
   }
-  if ((info.st_uid != geteuid() && info.st_uid != 0) || info.st_nlink > 1) {
+  if (!TrustedOwner(info) || info.st_nlink > 1) {
     return EACCES;
   }
   std::array<char, PATH_MAX> text{};
