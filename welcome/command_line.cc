@@ -62,16 +62,13 @@ void WriteHelp(Env& env, const About& about) {
       "other argument.",
       ""};
   WriteLines(env, kWhat, about);
-  if (about.slash_options) {
-    env.ConsoleWrite("  /?, -h, --help  show this text; no file is written");
-    env.ConsoleWrite(about.line_end);
-    env.ConsoleWrite("  --version       show the version; no file is written");
-  } else {
-    env.ConsoleWrite("  -h, --help  show this text; no file is written");
-    env.ConsoleWrite(about.line_end);
-    env.ConsoleWrite("  --version   show the version; no file is written");
-  }
-  env.ConsoleWrite(about.line_end);
+  constexpr std::string_view kSlashOptions[] = {
+      "  /?, -h, --help  show this text; no file is written",
+      "  --version       show the version; no file is written"};
+  constexpr std::string_view kDashOptions[] = {
+      "  -h, --help  show this text; no file is written",
+      "  --version   show the version; no file is written"};
+  WriteLines(env, about.slash_options ? kSlashOptions : kDashOptions, about);
   constexpr std::string_view kStatus[] = {
       "",
       "Exit status: 0 when the screens were written, 1 after a failure, which",
