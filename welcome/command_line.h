@@ -20,11 +20,11 @@ struct About {
 };
 
 // Answers the options a Sysop may try first (README, "Chosen on
-// purpose"): --help and -h (and /? where
-// the platform's users type that) print a short usage, --version the
-// name, version and platform; either ends the process with status 0,
-// having touched no file. Returns when no word asks for either: every
-// other word is ignored, as a board's event line may pass its own.
+// purpose"): --help and -h (and /? where the platform's users type that)
+// print a short usage, --version the name, version and platform; either
+// ends the process with status 0, having touched no file. Returns when no
+// word asks for either: every other word is ignored, as a board's event
+// line may pass its own.
 void AnswerOptions(Env& env, std::span<const char* const> words,
                    const About& about);
 

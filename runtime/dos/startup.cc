@@ -40,8 +40,8 @@ namespace qvd4ren::dos {
 namespace {
 
 // A start-up error: CR LF, the message, CR LF, and status 1, as every
-// failure ends (README, "Chosen on purpose"). Nothing has
-// been changed yet that would need putting back.
+// failure ends (README, "Chosen on purpose"). Nothing has been changed yet
+// that would need putting back.
 [[noreturn]] void StartupError(std::string_view message) {
   for (std::string_view piece :
        {std::string_view("\r\n"), message, std::string_view("\r\n")}) {
