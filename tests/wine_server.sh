@@ -43,11 +43,30 @@ recorded_prefix() {
   echo "$target"
 }
 
+# Stops the server of a prefix, and removes the directory of its socket:
+# the server makes it in the temporary directory, wine-XXXXXX, names it in
+# the prefix's file "wineserver", and leaves it behind when it ends. A
+# server started later makes another.
+stop_server() {  # prefix
+  WINEPREFIX=$1 as_user wineserver -k </dev/null >/dev/null 2>&1 || true
+  WINEPREFIX=$1 as_user wineserver -w </dev/null >/dev/null 2>&1 || true
+  name=$(cat "$1/wineserver" 2>/dev/null) || return 0
+  case $name in
+  wine-[A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9]) ;;
+  *) return 0 ;;
+  esac
+  directory=${TMPDIR:-/tmp}/$name
+  if [ -d "$directory" ] && [ ! -L "$directory" ] &&
+    [ "$(stat -c %u "$directory")" = "${uid:-$(id -u)}" ]; then
+    rm -rf "$directory"
+  fi
+}
+
 # Stops the server of a recorded prefix and removes the prefix, its
 # directory and the record.
 remove_recorded() {
   if target=$(recorded_prefix "$1"); then
-    WINEPREFIX=$target as_user wineserver -k </dev/null >/dev/null 2>&1 || true
+    stop_server "$target"
     rm -rf "${target%/prefix}"
   fi
   rm -f "$1"
@@ -91,7 +110,7 @@ stop)
   if [ -n "$uid" ]; then
     remove_recorded "$prefix"
   else
-    WINEPREFIX=$prefix wineserver -k </dev/null >/dev/null 2>&1 || true
+    stop_server "$prefix"
   fi
   ;;
 *)

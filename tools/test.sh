@@ -185,8 +185,15 @@ settings() {
     { xargs -0 grep -H '' 2>/dev/null || true; } |
     grep -v '^/proc/sys/kernel/ns_last_pid:' | sort
 }
+# And the directories that wine's servers make for their sockets in the
+# temporary directory, of the users the tests run wine as.
+wine_server_directories() {
+  find "${TMPDIR:-/tmp}" -maxdepth 1 -type d -name 'wine-??????' \
+    \( -uid 0 -o -uid 65534 \) | sort
+}
 mkdir -p build
 settings >build/settings-before
+wine_server_directories >build/wine-server-directories-before
 
 stage sources
 echo "== format"
@@ -332,5 +339,7 @@ source_dir=$(sed -n 's/^qvd4ren_SOURCE_DIR:STATIC=//p' build/gcc/CMakeCache.txt)
 tag=$(printf %s "$source_dir" | md5sum | cut -c1-12)
 left=$(find /tmp "${TMPDIR:-/tmp}" -maxdepth 1 -name "qvd4ren-$tag-*" | sort -u)
 [[ -z $left ]] || { echo "left in the temporary directory:" $left >&2; exit 1; }
+left=$(wine_server_directories | comm -13 build/wine-server-directories-before -)
+[[ -z $left ]] || { echo "wine servers' directories left:" $left >&2; exit 1; }
 
 echo "== all checks passed"
