@@ -109,21 +109,25 @@ void Child::Kill(int signal) const {
 }
 
 Ended Child::Finish() {
-  Ended ended;
-  if (!EndsBy(deadline_)) {
-    Kill(SIGKILL);
-    ended.killed = true;
-  }
-  const auto id = static_cast<id_t>(pid_);
+  const bool killed = !EndsBy(deadline_);
+  if (killed) Kill(SIGKILL);
+  Ended ended = Reap(pid_);
+  ended.killed = killed;
+  finished_ = true;
+  return ended;
+}
+
+Ended Reap(pid_t pid) {
   siginfo_t gone{};
   // Ended but not yet reaped, so that its number is no one else's yet.
-  while (waitid(P_PID, id, &gone, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+  while (waitid(P_PID, static_cast<id_t>(pid), &gone, WEXITED | WNOWAIT) != 0 &&
+         errno == EINTR) {
   }
-  RemoveClockState(pid_);
+  RemoveClockState(pid);
   int status = 0;
-  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  finished_ = true;
+  Ended ended;
   ended.signalled = WIFSIGNALED(status);
   ended.status =
       WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -60,6 +60,10 @@ class Child {
   bool finished_ = false;
 };
 
+// Reaps `pid`, a child that has ended or is about to, once faketime's
+// clock state of its process number is removed: how it ended.
+Ended Reap(pid_t pid);
+
 // faketime's library, preloaded without the wrapper, keeps its clock in
 // shared memory named after the process and removes it at a normal exit
 // only. Left behind, the names would make a later wrapper that gets the

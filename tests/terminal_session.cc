@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -74,17 +73,7 @@ constexpr std::chrono::seconds kPatience{20};
     tcsetpgrp(terminal, tool);
     kill(-tool, SIGCONT);
   }
-  siginfo_t ended{};
-  // Ended but not yet reaped, so that its number is no one else's yet.
-  while (waitid(P_PID, static_cast<id_t>(tool), &ended, WEXITED | WNOWAIT) !=
-             0 &&
-         errno == EINTR) {
-  }
-  RemoveClockState(tool);
-  int status = 0;
-  while (waitpid(tool, &status, 0) < 0 && errno == EINTR) {
-  }
-  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  _exit(Reap(tool).status);
 }
 
 char ProcessStateOf(pid_t pid) {
