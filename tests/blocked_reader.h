@@ -10,9 +10,11 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
+
+#include "tests/child_process.h"
 
 namespace qvd4ren::testing {
 
@@ -49,12 +51,9 @@ class BlockedReader {
   // Still asleep in its open: no writer has opened the FIFO. Once woken it
   // is running or has ended, never asleep again.
   [[nodiscard]] bool InOpen() const {
-    const std::string proc = "/proc/" + std::to_string(child_);
-    std::ifstream stat(proc + "/stat");
-    const std::string line{std::istreambuf_iterator<char>(stat), {}};
-    const std::size_t state = line.rfind(')') + 2;
-    if (state >= line.size() || line[state] != 'S') return false;
-    std::ifstream call(proc + "/syscall");
+    const std::optional<ProcessStat> stat = ProcessStatOf(child_);
+    if (!stat || stat->state != 'S') return false;
+    std::ifstream call("/proc/" + std::to_string(child_) + "/syscall");
     long number = -1;
     call >> number;
 #ifdef SYS_open

@@ -12,32 +12,13 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
 namespace qvd4ren::testing {
-
-namespace {
-
-// The session of process `pid`, from its status line; -1 if it has gone.
-pid_t SessionOf(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat;
-  std::getline(in, stat);
-  // After the name, which may hold anything: state, parent, group, session.
-  const std::size_t name_end = stat.rfind(')');
-  if (name_end == std::string::npos) return -1;
-  std::istringstream fields(stat.substr(name_end + 1));
-  char state = 0;
-  pid_t parent = 0;
-  pid_t group = 0;
-  pid_t session = -1;
-  fields >> state >> parent >> group >> session;
-  return fields ? session : -1;
-}
-
-}  // namespace
 
 // For poll: the milliseconds left until `deadline`, 0 once it has passed.
 int MillisecondsUntil(Clock::time_point deadline) {
@@ -104,7 +85,8 @@ void Child::Kill(int signal) const {
     const std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
     const pid_t process = std::stoi(name);
-    if (SessionOf(process) == pid_) kill(process, signal);
+    const std::optional<ProcessStat> stat = ProcessStatOf(process);
+    if (stat && stat->session == pid_) kill(process, signal);
   }
 }
 
@@ -132,6 +114,21 @@ Ended Reap(pid_t pid) {
   ended.status =
       WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return ended;
+}
+
+std::optional<ProcessStat> ProcessStatOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(in, line);
+  // After the name, which may hold anything: state, parent, group, session.
+  const std::size_t name_end = line.rfind(')');
+  if (name_end == std::string::npos) return std::nullopt;
+  std::istringstream fields(line.substr(name_end + 1));
+  ProcessStat stat;
+  pid_t parent = 0;
+  fields >> stat.state >> parent >> stat.group >> stat.session;
+  if (!fields) return std::nullopt;
+  return stat;
 }
 
 void RemoveClockState(pid_t process) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace qvd4ren::testing {
 
@@ -63,6 +64,17 @@ class Child {
 // Reaps `pid`, a child that has ended or is about to, once faketime's
 // clock state of its process number is removed: how it ended.
 Ended Reap(pid_t pid);
+
+// What /proc says of a process: its state (such as 'S', asleep, or 'Z',
+// ended but not yet reaped), its process group and its session.
+struct ProcessStat {
+  char state = '?';
+  pid_t group = -1;
+  pid_t session = -1;
+};
+
+// The status line of process `pid`; none once it has gone.
+std::optional<ProcessStat> ProcessStatOf(pid_t pid);
 
 // faketime's library, preloaded without the wrapper, keeps its clock in
 // shared memory named after the process and removes it at a normal exit

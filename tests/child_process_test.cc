@@ -7,8 +7,7 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -26,18 +25,9 @@ bool AnyLivingIn(pid_t group, pid_t session) {
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     const std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in(entry.path() / "stat");
-    std::string stat;
-    std::getline(in, stat);
-    const std::size_t name_end = stat.rfind(')');
-    if (name_end == std::string::npos) continue;
-    std::istringstream fields(stat.substr(name_end + 1));
-    char state = 0;
-    pid_t parent = 0;
-    pid_t its_group = 0;
-    pid_t its_session = 0;
-    if (fields >> state >> parent >> its_group >> its_session && state != 'Z' &&
-        (its_group == group || its_session == session)) {
+    const std::optional<ProcessStat> stat = ProcessStatOf(std::stoi(name));
+    if (stat && stat->state != 'Z' &&
+        (stat->group == group || stat->session == session)) {
       return true;
     }
   }

@@ -77,13 +77,7 @@ constexpr std::chrono::seconds kPatience{20};
 }
 
 char ProcessStateOf(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat;
-  std::getline(in, stat);
-  const std::size_t name_end = stat.rfind(')');  // the name may hold anything
-  return name_end != std::string::npos && name_end + 2 < stat.size()
-             ? stat[name_end + 2]
-             : '?';
+  return ProcessStatOf(pid).value_or(ProcessStat{}).state;
 }
 
 // The system call `pid` is asleep in, with its first three arguments;
