@@ -11,10 +11,8 @@ release=$(cd "$1" && pwd)
 readme=$(tr -s ' \n' '  ' <"$source/README.md")
 manual=$source/docs/qvd4ren.1
 fail() { echo "$*" >&2; exit 1; }
-# In the build tree, where what a killed run left is removed by the next.
-work=$source/build/documents-test
-rm -rf "$work"
-mkdir -p "$work"
+. "$(dirname "$0")/scratch.sh"
+work=$(scratch_place)
 trap 'rm -rf "$work"' EXIT
 
 said=$(printf '%s\n' "$readme" |

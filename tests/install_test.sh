@@ -8,10 +8,8 @@
 set -eu
 source=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
-# In the build tree, where what a killed run left is removed by the next.
-work=$build/install-test
-rm -rf "$work"
-mkdir "$work"
+. "$(dirname "$0")/scratch.sh"
+work=$(scratch_place)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "$*" >&2; exit 1; }
 

@@ -84,4 +84,4 @@ for kind in "${kinds[@]}"; do
 done
 
 # What the documents say of the release.
-"$root/tests/documents_test.sh" "$release"
+QVD4REN_SCRATCH=$work/documents "$root/tests/documents_test.sh" "$release"
