@@ -114,7 +114,7 @@ stop)
   fi
   ;;
 *)
-  echo "usage: $0 start|stop LOADER PREFIX [UID]" >&2
+  echo "usage: $0 start|stop LOADER PREFIX, or start|stop LOADER RECORD UID" >&2
   exit 2
   ;;
 esac
