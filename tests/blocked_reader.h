@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -24,11 +23,13 @@ namespace qvd4ren::testing {
 class BlockedReader {
  public:
   explicit BlockedReader(const std::string& path)
-      : path_(path), child_(fork()) {
-    if (child_ == 0) {
-      (void)open(path.c_str(), O_RDONLY | O_CLOEXEC);
-      _exit(0);
-    }
+      : path_(path),
+        child_(
+            [&path] {
+              (void)open(path.c_str(), O_RDONLY | O_CLOEXEC);
+              _exit(0);
+            },
+            std::chrono::seconds(60)) {
     // Until it sleeps in its open.
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -40,9 +41,8 @@ class BlockedReader {
   ~BlockedReader() {
     // A writer of our own lets it go, if nothing did.
     const int writer = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (writer < 0) kill(child_, SIGKILL);
-    int status = 0;
-    waitpid(child_, &status, 0);
+    if (writer < 0) child_.Kill(SIGKILL);
+    (void)child_.Finish();
     if (writer >= 0) close(writer);
   }
   BlockedReader(const BlockedReader&) = delete;
@@ -51,9 +51,9 @@ class BlockedReader {
   // Still asleep in its open: no writer has opened the FIFO. Once woken it
   // is running or has ended, never asleep again.
   [[nodiscard]] bool InOpen() const {
-    const std::optional<ProcessStat> stat = ProcessStatOf(child_);
+    const std::optional<ProcessStat> stat = ProcessStatOf(child_.pid());
     if (!stat || stat->state != 'S') return false;
-    std::ifstream call("/proc/" + std::to_string(child_) + "/syscall");
+    std::ifstream call("/proc/" + std::to_string(child_.pid()) + "/syscall");
     long number = -1;
     call >> number;
 #ifdef SYS_open
@@ -64,7 +64,7 @@ class BlockedReader {
 
  private:
   std::string path_;
-  pid_t child_;
+  Child child_;
 };
 
 }  // namespace qvd4ren::testing
