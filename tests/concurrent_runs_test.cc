@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -14,7 +15,6 @@
 #include <iterator>
 #include <memory>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -51,7 +51,9 @@ class StartedRun {
       : errors_(std::move(errors)) {
     const std::vector<std::string> command = ToolCommand(options);
     int output[2];
-    if (pipe(output) != 0) throw std::runtime_error("pipe failed");
+    if (pipe(output) != 0) {
+      throw std::system_error(errno, std::generic_category(), "pipe");
+    }
     child_ = std::make_unique<Child>(
         [&] {
           const int null = open("/dev/null", O_RDONLY);
