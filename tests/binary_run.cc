@@ -27,8 +27,10 @@ namespace qvd4ren::testing {
 namespace fs = std::filesystem;
 
 TempDir::TempDir() : path_(NewScratchDirectory("dir-").string()) {
-  // Open to the unprivileged user of the permission tests.
-  fs::permissions(path_, fs::perms::all);
+  // Open to the unprivileged user of the permission tests, and sticky, as
+  // /tmp is, so that no one else may rename what another made here: the
+  // tool follows the links of root's, or of its own user's, made here.
+  fs::permissions(path_, fs::perms::all | fs::perms::sticky_bit);
 }
 
 TempDir::~TempDir() { scratch::RemoveAll(path_); }
@@ -216,9 +218,14 @@ std::string FaultPreload() {
 
 std::vector<std::string> ToolCommand(const RunOptions& options) {
   std::vector<std::string> command;
+  if (options.without_proc) {
+    command = {"unshare", "--mount", "--propagation", "private", "sh", "-c",
+               R"(umount -l /proc && exec "$0" "$@")"};
+  }
   const bool unprivileged = options.unprivileged && RunningAsRoot();
   if (unprivileged) {
-    command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    command.insert(command.end(), {"setpriv", "--reuid=65534", "--regid=65534",
+                                   "--clear-groups"});
   }
   if (UnderWine()) {
     const std::vector<std::string> wine = WineEnvironment(unprivileged);

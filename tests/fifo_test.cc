@@ -40,7 +40,7 @@ class FullFifo {
   static constexpr std::size_t kPage = 4096;
 
   explicit FullFifo(const std::string& path) {
-    EXPECT_EQ(mkfifo(path.c_str(), 0666), 0);
+    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
     reader_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     writer_ = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     EXPECT_EQ(fcntl(writer_, F_SETPIPE_SZ, static_cast<int>(kPage)),
@@ -170,7 +170,7 @@ TEST(Fifos, AnotherUsersFifoIsRefusedWithoutWakingItsReader) {
     if (std::string(at) == "screens/ansi") {
       std::filesystem::create_symlink("screens/ansi", dir / "WELCOME.ANS");
     }
-    ASSERT_EQ(mkfifo((dir / at).c_str(), 0666), 0);
+    ASSERT_EQ(mkfifo((dir / at).c_str(), 0600), 0);
     ASSERT_EQ(chown((dir / at).c_str(), 65534, 65534), 0);
     const BlockedReader reader(dir / at);
     ExpectFailure(RunTool(dir, {.date = kDate}), "Path/File access error",
