@@ -141,16 +141,20 @@ std::vector<std::string> WineEnvironment(bool unprivileged) {
 
 std::vector<std::string> WineLoaderPrefix() { return {"setarch", "-R"}; }
 
-const std::string& SharedToolCopy() {
-  static const std::string copy = [] {
-    static TempDir home;
-    std::string path = home / fs::path(TheTool().program).filename().string();
-    fs::copy_file(TheTool().program, path);
+std::string SharedCopy(const std::string& program) {
+  static const TempDir home;
+  std::string path = home / fs::path(program).filename().string();
+  if (!fs::exists(path)) {
+    fs::copy_file(program, path);
     fs::permissions(path, fs::perms::owner_all | fs::perms::group_read |
                               fs::perms::group_exec | fs::perms::others_read |
                               fs::perms::others_exec);
-    return path;
-  }();
+  }
+  return path;
+}
+
+const std::string& SharedToolCopy() {
+  static const std::string copy = SharedCopy(TheTool().program);
   return copy;
 }
 

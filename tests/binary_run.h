@@ -97,6 +97,8 @@ const Tool& TheTool();
 
 // A copy of the tool that any user can run, wherever the build tree lies.
 const std::string& SharedToolCopy();
+// A copy of `program` that any user can run, for as long as the tests run.
+std::string SharedCopy(const std::string& program);
 
 // A Windows program, run by wine's loader.
 bool UnderWine();
