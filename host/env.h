@@ -84,15 +84,19 @@ struct FileFacts {
   // A directory in which a name may be renamed or removed only by the owner
   // of what it names, by the directory's owner and by root.
   bool sticky = false;
-  // The host cannot open the very file it looked at, only whatever has its
-  // name by then.
+  // The host has found that it cannot open the very file it looked at, only
+  // whatever has its name by then.
   bool reopened_by_name = false;
 };
 
-// The tool's judgement of what a host found at a name, `facts`, in the
-// directory it found as `directory`: kNone to go on (to follow the link, or
-// to open the file for writing), else the fault it is refused with.
-using Judge = FileFault (*)(const FileFacts& facts, const FileFacts& directory);
+// The tool's judgement of what a host found at a name, `facts`: kNone to go
+// on (to follow the link, or to open the file for writing), else the fault
+// it is refused with. Where the host goes by the name itself, to follow a
+// link or to open a file by its name again, `directory` is what it found of
+// the directory that holds the name, since whoever may write a directory
+// may rename what is in it; where it opens the very file it looked at,
+// whatever its name is by then, `directory` is null.
+using Judge = FileFault (*)(const FileFacts& facts, const FileFacts* directory);
 
 struct [[nodiscard]] OpenResult {
   FileHandle handle = -1;  // valid only when fault is kNone
@@ -137,12 +141,13 @@ class Env {
   // the current directory cannot be read or no longer exists.
   virtual PathResult FullPath(std::string_view name) = 0;
   // Looks at the existing file `name` in the current directory without
-  // opening it for writing, and hands what it found, with what it found of
-  // the directory that holds the name, to `judge`: each symbolic link on the
-  // way, which is followed only when the judge says kNone, and the file at
-  // the end. When the judge says kNone for the file, the very file looked
-  // at is opened for writing, unchanged; otherwise nothing is opened and the
-  // judge's fault is the result. kNotFound when there is no such file, also
+  // opening it for writing, and hands what it found to `judge`: each
+  // symbolic link on the way, which is followed only when the judge says
+  // kNone, and the file at the end. When the judge says kNone for the file,
+  // the very file looked at is opened for writing, unchanged; where the host
+  // then finds that it can open it only by its name again, it first shows
+  // it to the judge again so. Otherwise nothing is opened and the judge's
+  // fault is the result. kNotFound when there is no such file, also
   // when it went, or another took its place, between the look and the open.
   // A host that knows no links judges the file alone.
   virtual OpenResult OpenExisting(const std::string& name, Judge judge) = 0;

@@ -9,19 +9,21 @@ using Kind = FileFacts::Kind;
 
 // No one but root and the tool's user can make, rename or remove a name in
 // it.
-bool OnlyTrustedMayWrite(const FileFacts& directory) {
-  return directory.trusted_owner && directory.others != Access::kWrite;
+bool OnlyTrustedMayWrite(const FileFacts* directory) {
+  return directory != nullptr && directory->trusted_owner &&
+         directory->others != Access::kWrite;
 }
 
 // No one but root and the tool's user can have given a name of theirs in
 // it to something else: sticky, only the owner of what a name stands for,
 // the directory's owner and root may rename it.
-bool NamesStayTrusted(const FileFacts& directory) {
+bool NamesStayTrusted(const FileFacts* directory) {
   return OnlyTrustedMayWrite(directory) ||
-         (directory.sticky && directory.trusted_owner);
+         (directory != nullptr && directory->sticky &&
+          directory->trusted_owner);
 }
 
-bool MayGoOn(const FileFacts& facts, const FileFacts& directory) {
+bool MayGoOn(const FileFacts& facts, const FileFacts* directory) {
   if (facts.names > 1) {
     return false;
   }
@@ -49,7 +51,7 @@ bool MayGoOn(const FileFacts& facts, const FileFacts& directory) {
 
 }  // namespace
 
-FileFault JudgeExisting(const FileFacts& facts, const FileFacts& directory) {
+FileFault JudgeExisting(const FileFacts& facts, const FileFacts* directory) {
   return MayGoOn(facts, directory) ? FileFault::kNone
                                    : FileFault::kAccessDenied;
 }

@@ -41,9 +41,10 @@ inline constexpr int kMostTurns = 8;
 // - a socket or device of another user's: opening it would wake its
 //   reader, and its reader could hold up the run;
 // - a file that the host can open only by its name again, in a directory
-//   that someone but root and the tool's user may write: another user
+//   that anyone but root and the tool's user may write: another user
 //   could put something else at the name between the look and the open.
-FileFault JudgeExisting(const FileFacts& facts, const FileFacts& directory);
+// Where a rule needs the directory and the host gave none, it is refused.
+FileFault JudgeExisting(const FileFacts& facts, const FileFacts* directory);
 
 struct Opening {
   OpenResult opened;

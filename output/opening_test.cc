@@ -52,7 +52,8 @@ TEST(JudgeExisting, RefusesWhatThereIsNoRightToWrite) {
            Case{"a read-only device",
                 {.kind = Kind::kOther, .read_only = true},
                 kAccessDenied},
-           Case{"an own FIFO only its owner may open", {.kind = Kind::kFifo},
+           Case{"an own FIFO only its owner may open",
+                {.kind = Kind::kFifo},
                 kNone},
            Case{"an own FIFO others may read",
                 {.kind = Kind::kFifo, .others = Access::kRead},
@@ -63,12 +64,16 @@ TEST(JudgeExisting, RefusesWhatThereIsNoRightToWrite) {
            Case{"another's FIFO only its owner may open",
                 {.kind = Kind::kFifo, .trusted_owner = false},
                 kAccessDenied},
-           Case{"a FIFO with a second name", {.kind = Kind::kFifo, .names = 2},
+           Case{"a FIFO with a second name",
+                {.kind = Kind::kFifo, .names = 2},
                 kAccessDenied},
-           Case{"a read-only FIFO", {.kind = Kind::kFifo, .read_only = true},
+           Case{"a read-only FIFO",
+                {.kind = Kind::kFifo, .read_only = true},
                 kAccessDenied},
        }) {
-    EXPECT_EQ(JudgeExisting(c.facts, kOwnDirectory), c.verdict) << c.what;
+    // Opened as it was looked at: its name, and so its directory, does not
+    // count.
+    EXPECT_EQ(JudgeExisting(c.facts, nullptr), c.verdict) << c.what;
   }
 }
 
@@ -120,14 +125,16 @@ TEST(JudgeExisting, AFileOpenedByItsNameAgainOnlyWhereNoOneElseMayWrite) {
   for (const auto& c : cases) {
     for (const Kind kind : {Kind::kRegular, Kind::kFifo, Kind::kOther}) {
       EXPECT_EQ(JudgeExisting({.kind = kind, .reopened_by_name = true},
-                              c.place.facts),
+                              &c.place.facts),
                 c.verdict)
           << c.place.what << ", kind " << static_cast<int>(kind);
     }
-    // Through the look itself, wherever it stands.
-    EXPECT_EQ(JudgeExisting({}, c.place.facts), FileFault::kNone)
-        << c.place.what;
   }
+  // A host that gave no directory gave no reason to trust the name.
+  EXPECT_EQ(JudgeExisting({.reopened_by_name = true}, nullptr),
+            FileFault::kAccessDenied);
+  EXPECT_EQ(JudgeExisting({.kind = Kind::kLink}, nullptr),
+            FileFault::kAccessDenied);
 }
 
 // Who may have given a link its name: whoever may write its directory,
@@ -174,9 +181,8 @@ TEST(OpenForOutput, ALinkIsFollowedOnlyWhereNoOneElseCanHaveNamedIt) {
       if (row.followed[owner]) {
         ASSERT_EQ(ansi.opened.fault, FileFault::kNone);
         ASSERT_EQ(plain.opened.fault, FileFault::kNone);
-        EXPECT_EQ(env.history,
-                  (std::vector<std::string>{"open WELCOME.ANS",
-                                            "create WELCOME.MSG"}));
+        EXPECT_EQ(env.history, (std::vector<std::string>{
+                                   "open WELCOME.ANS", "create WELCOME.MSG"}));
         EXPECT_TRUE(env.files.contains(kNewFile));
         EXPECT_EQ(env.Close(ansi.opened.handle), FileFault::kNone);
         EXPECT_EQ(env.Close(plain.opened.handle), FileFault::kNone);
@@ -237,7 +243,8 @@ TEST(OpenForOutput, ARefusedFileIsNeitherOpenedNorChanged) {
       {"read-only", {.read_only = true}},
       {"a directory", {.kind = Kind::kDirectory}},
       {"another's FIFO", {.kind = Kind::kFifo, .trusted_owner = false}},
-      {"a FIFO others may open", {.kind = Kind::kFifo, .others = Access::kRead}},
+      {"a FIFO others may open",
+       {.kind = Kind::kFifo, .others = Access::kRead}},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.what);
@@ -288,8 +295,7 @@ class FlickeringName : public FakeEnv {
     ++looks;
     return {-1, {}, FileFault::kNotFound};
   }
-  OpenResult CreateNew(const std::string& /*name*/,
-                       Judge /*judge*/) override {
+  OpenResult CreateNew(const std::string& /*name*/, Judge /*judge*/) override {
     ++creates;
     return {-1, {}, FileFault::kExists};
   }

@@ -223,7 +223,12 @@ std::string FaultPreload() {
 std::vector<std::string> ToolCommand(const RunOptions& options) {
   std::vector<std::string> command;
   if (options.without_proc) {
-    command = {"unshare", "--mount", "--propagation", "private", "sh", "-c",
+    command = {"unshare",
+               "--mount",
+               "--propagation",
+               "private",
+               "sh",
+               "-c",
                R"(umount -l /proc && exec "$0" "$@")"};
   }
   const bool unprivileged = options.unprivileged && RunningAsRoot();

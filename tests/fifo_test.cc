@@ -176,14 +176,13 @@ class HeldFifo {
       throw std::system_error(errno, std::generic_category(), "pipe");
     }
     const std::string id = std::to_string(kHolder);
-    const std::vector<std::string> command = {
-        "setpriv",
-        "--reuid=" + id,
-        "--regid=" + id,
-        "--clear-groups",
-        SharedCopy(QVD4REN_FIFO_HOLDER),
-        name,
-        std::to_string(limit.count())};
+    const std::vector<std::string> command = {"setpriv",
+                                              "--reuid=" + id,
+                                              "--regid=" + id,
+                                              "--clear-groups",
+                                              SharedCopy(QVD4REN_FIFO_HOLDER),
+                                              name,
+                                              std::to_string(limit.count())};
     // A moment longer than it holds, so that it ends by itself first.
     child_ = std::make_unique<Child>(
         [&] {

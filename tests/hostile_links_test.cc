@@ -323,12 +323,12 @@ INSTANTIATE_TEST_SUITE_P(
                   fs::perms::all, 0, "WELCOME.MSG", true, false},
         NamedLink{"root's link in root's sticky 1777", 0, k1777, 0,
                   "WELCOME.ANS", false, true},
-        NamedLink{"root's link in another user's sticky 1777", kBoard, k1777,
-                  0, "WELCOME.ANS", false, false},
+        NamedLink{"root's link in another user's sticky 1777", kBoard, k1777, 0,
+                  "WELCOME.ANS", false, false},
         NamedLink{"root's link in another user's 0755", kBoard, k0755, 0,
                   "WELCOME.ANS", false, false},
-        NamedLink{"the tool user's link in its own 0755", kBoard, k0755,
-                  kBoard, "WELCOME.ANS", false, true}),
+        NamedLink{"the tool user's link in its own 0755", kBoard, k0755, kBoard,
+                  "WELCOME.ANS", false, true}),
     CaseName());
 
 TEST(AsRoot, ALinkOfRootsCannotBeRenamedInARootStickyDirectory) {
@@ -339,10 +339,10 @@ TEST(AsRoot, ALinkOfRootsCannotBeRenamedInARootStickyDirectory) {
   const Scene scene;
   fs::create_symlink(scene.victims / "secret", scene.board / "NEWS.CFG");
   const std::string id = std::to_string(kBoard);
-  EXPECT_NE(RunCommand({"setpriv", "--reuid=" + id, "--regid=" + id,
-                        "--clear-groups", "mv", scene.board / "NEWS.CFG",
-                        scene.board / "WELCOME.ANS"}),
-            0);
+  EXPECT_NE(
+      RunCommand({"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups",
+                  "mv", scene.board / "NEWS.CFG", scene.board / "WELCOME.ANS"}),
+      0);
   EXPECT_FALSE(scene.board.Exists("WELCOME.ANS"));
 }
 

@@ -142,8 +142,8 @@ OpenResult DosEnv::OpenExisting(const std::string& name, Judge judge) {
   };
   // DOS knows no owners or rights: the directory is shown as one that no
   // one else may write.
-  if (const FileFault verdict =
-          judge(facts, {.kind = FileFacts::Kind::kDirectory});
+  constexpr FileFacts kDirectory{.kind = FileFacts::Kind::kDirectory};
+  if (const FileFault verdict = judge(facts, &kDirectory);
       verdict != FileFault::kNone) {
     return {-1, {}, verdict};
   }

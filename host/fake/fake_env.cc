@@ -39,8 +39,12 @@ FileFacts FakeEnv::FactsAt(const std::string& path,
 FileFault FakeEnv::Judged(Judge judge, const std::string& path,
                           const FileFacts& found) {
   judged.push_back(found);
-  const std::string directory = path.substr(0, path.find_last_of('/'));
-  return judge(found, FactsAt(directory, FileFacts::Kind::kDirectory));
+  if (found.kind != FileFacts::Kind::kLink && !found.reopened_by_name) {
+    return judge(found, nullptr);  // opened as it was looked at
+  }
+  const FileFacts directory = FactsAt(path.substr(0, path.find_last_of('/')),
+                                      FileFacts::Kind::kDirectory);
+  return judge(found, &directory);
 }
 
 FakeEnv::Followed FakeEnv::Follow(const std::string& path, Judge judge) {

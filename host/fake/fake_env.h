@@ -127,7 +127,9 @@ class FakeEnv : public Env {
   // says more.
   [[nodiscard]] FileFacts FactsAt(const std::string& path,
                                   FileFacts::Kind kind) const;
-  // `facts`, judged with those of the directory holding `path`.
+  // `facts`, judged with those of the directory holding `path` where a
+  // host goes by the name: for a link, and for a file it opens by its name
+  // again.
   FileFault Judged(Judge judge, const std::string& path,
                    const FileFacts& facts);
   // The name a full path stands for, through the links `judge` lets be

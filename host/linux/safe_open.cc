@@ -66,7 +66,7 @@ FileId IdOf(const struct stat& info) { return {info.st_dev, info.st_ino}; }
 
 // The user the tool runs as, or root.
 bool TrustedOwner(const struct stat& info) {
-  return info.st_uid == geteuid() || info.st_uid == 0;
+  return info.st_uid == 0 || info.st_uid == geteuid();
 }
 
 // With an access control list the group's bits are its mask, which bounds
@@ -82,11 +82,18 @@ FileFacts::Access OthersOf(mode_t mode) {
 
 FileFacts::Kind KindOf(mode_t mode) {
   using Kind = FileFacts::Kind;
-  if (S_ISREG(mode)) return Kind::kRegular;
-  if (S_ISDIR(mode)) return Kind::kDirectory;
-  if (S_ISFIFO(mode)) return Kind::kFifo;
-  if (S_ISLNK(mode)) return Kind::kLink;
-  return Kind::kOther;
+  switch (mode & S_IFMT) {
+    case S_IFREG:
+      return Kind::kRegular;
+    case S_IFDIR:
+      return Kind::kDirectory;
+    case S_IFIFO:
+      return Kind::kFifo;
+    case S_IFLNK:
+      return Kind::kLink;
+    default:
+      return Kind::kOther;
+  }
 }
 
 FileFacts FactsOf(const struct stat& info) {
@@ -106,8 +113,7 @@ FileFacts FactsOf(const struct stat& info) {
 // errno of why not.
 int StatusOfDirectory(Descriptor& directory, struct stat& info) {
   if (directory.Fd() == AT_FDCWD) {
-    const int here =
-        OpenAt(AT_FDCWD, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int here = OpenAt(AT_FDCWD, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (here < 0) {
       return errno;
     }
@@ -145,35 +151,31 @@ std::array<char, 32> ThroughDescriptor(int fd) {
   return path;
 }
 
-// Whether /proc shows the file looked at as `look`: without it, only the
-// name is left to open it by. Its link is read, which opens nothing.
-bool ThroughProc(int look) {
-  char first = 0;
-  return RetryInterrupted([&] {
-           return readlinkat(AT_FDCWD, ThroughDescriptor(look).data(), &first,
-                             1);
-         }) >= 0 ||
-         errno != ENOENT;
-}
-
 // Opens for writing the file looked at as `look`, `name` in `directory`,
 // whose status is `info`, if `judge` lets it be.
-OpenResult OpenJudged(Descriptor& directory, const std::string& name,
-                      int look, const struct stat& info, Judge judge) {
-  struct stat place {};
-  if (const int error = StatusOfDirectory(directory, place); error != 0) {
-    return Refused(HostCall::kOpenExisting, error);
-  }
+OpenResult OpenJudged(Descriptor& directory, const std::string& name, int look,
+                      const struct stat& info, Judge judge) {
   FileFacts facts = FactsOf(info);
-  facts.reopened_by_name = !ThroughProc(look);
-  if (const FileFault verdict = judge(facts, FactsOf(place));
+  if (const FileFault verdict = judge(facts, nullptr);
       verdict != FileFault::kNone) {
     return {-1, {}, verdict};
   }
-  const int fd =
-      facts.reopened_by_name
-          ? OpenAt(directory.Fd(), name.c_str(), kWriteFlags | O_NOFOLLOW)
-          : OpenAt(AT_FDCWD, ThroughDescriptor(look).data(), kWriteFlags);
+  int fd = OpenAt(AT_FDCWD, ThroughDescriptor(look).data(), kWriteFlags);
+  if (fd < 0 && errno == ENOENT) {
+    // No /proc: only the name is left to open it by, where another file may
+    // stand by now; the judge is told so, and shown the directory.
+    struct stat place {};
+    if (const int error = StatusOfDirectory(directory, place); error != 0) {
+      return Refused(HostCall::kOpenExisting, error);
+    }
+    facts.reopened_by_name = true;
+    const FileFacts where = FactsOf(place);
+    if (const FileFault verdict = judge(facts, &where);
+        verdict != FileFault::kNone) {
+      return {-1, {}, verdict};
+    }
+    fd = OpenAt(directory.Fd(), name.c_str(), kWriteFlags | O_NOFOLLOW);
+  }
   if (fd < 0) {
     return Refused(HostCall::kOpenExisting, errno);
   }
@@ -284,7 +286,8 @@ OpenResult Resolve(std::string path, HostCall call, Judge judge) {
       if (const int error = StatusOfDirectory(directory, place); error != 0) {
         return Refused(call, error);
       }
-      if (const FileFault verdict = judge(FactsOf(info), FactsOf(place));
+      const FileFacts where = FactsOf(place);
+      if (const FileFault verdict = judge(FactsOf(info), &where);
           verdict != FileFault::kNone) {
         return {-1, {}, verdict};
       }

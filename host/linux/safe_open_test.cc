@@ -170,8 +170,9 @@ TEST_F(SafeOpenTest, TheJudgeSeesTheDirectoryThatHoldsTheName) {
     Access others;
   } rows[] = {
       {"own", fs::perms::owner_all, Access::kNone},
-      {"readable", fs::perms::owner_all | fs::perms::group_read |
-                       fs::perms::group_exec | fs::perms::others_exec,
+      {"readable",
+       fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+           fs::perms::others_exec,
        Access::kRead},
       {"group", fs::perms::owner_all | fs::perms::group_all, Access::kWrite},
       {"sticky", fs::perms::all | fs::perms::sticky_bit, Access::kWrite},
@@ -182,17 +183,20 @@ TEST_F(SafeOpenTest, TheJudgeSeesTheDirectoryThatHoldsTheName) {
     fs::create_symlink("../screen", std::string(row.name) + "/WELCOME.ANS");
     fs::permissions(row.name, row.mode);
     ResetJudging();
-    EXPECT_EQ(WriteAndClose(OpenExisting(std::string(row.name) + "/WELCOME.ANS")),
-              FileFault::kNone);
-    // The link, in the directory, then the file it leads to, here.
+    EXPECT_EQ(
+        WriteAndClose(OpenExisting(std::string(row.name) + "/WELCOME.ANS")),
+        FileFault::kNone);
+    // The link, with its directory, then the file it leads to, opened as
+    // it was looked at, which needs none.
     ASSERT_EQ(g_directories.size(), 2U);
     EXPECT_EQ(g_judged[0].kind, FileFacts::Kind::kLink);
-    EXPECT_EQ(g_directories[0].kind, FileFacts::Kind::kDirectory);
-    EXPECT_TRUE(g_directories[0].trusted_owner);
-    EXPECT_EQ(g_directories[0].others, row.others);
-    EXPECT_EQ(g_directories[0].sticky,
+    ASSERT_TRUE(g_directories[0].has_value());
+    EXPECT_EQ(g_directories[0]->kind, FileFacts::Kind::kDirectory);
+    EXPECT_TRUE(g_directories[0]->trusted_owner);
+    EXPECT_EQ(g_directories[0]->others, row.others);
+    EXPECT_EQ(g_directories[0]->sticky,
               (row.mode & fs::perms::sticky_bit) != fs::perms::none);
-    EXPECT_EQ(g_directories[1].others, Access::kNone);  // the scratch one
+    EXPECT_FALSE(g_directories[1].has_value());
   }
   // Another user given write by a list, on a directory whose bits alone
   // would let no one but its owner write.
@@ -205,8 +209,11 @@ TEST_F(SafeOpenTest, TheJudgeSeesTheDirectoryThatHoldsTheName) {
   const struct {
     std::uint16_t tag, perm;
     std::uint32_t id;
-  } entries[] = {{0x01, 7, ~0U}, {0x02, 7, uid}, {0x04, 0, ~0U},
-                 {0x10, 7, ~0U}, {0x20, 0, ~0U}};
+  } entries[] = {{0x01, 7, ~0U},
+                 {0x02, 7, uid},
+                 {0x04, 0, ~0U},
+                 {0x10, 7, ~0U},
+                 {0x20, 0, ~0U}};
   std::string list("\x02\0\0\0", 4);
   for (const auto& entry : entries) {
     list.append(reinterpret_cast<const char*>(&entry), sizeof entry);
@@ -220,7 +227,8 @@ TEST_F(SafeOpenTest, TheJudgeSeesTheDirectoryThatHoldsTheName) {
   EXPECT_EQ(WriteAndClose(OpenExisting("listed/WELCOME.ANS")),
             FileFault::kNone);
   ASSERT_FALSE(g_directories.empty());
-  EXPECT_EQ(g_directories[0].others, Access::kWrite);
+  ASSERT_TRUE(g_directories[0].has_value());
+  EXPECT_EQ(g_directories[0]->others, Access::kWrite);
 }
 
 TEST_F(SafeOpenTest, TheOwnerIsJudgedAsTheUserTheToolRunsAsOrRoot) {
@@ -243,7 +251,8 @@ TEST_F(SafeOpenTest, TheOwnerIsJudgedAsTheUserTheToolRunsAsOrRoot) {
     (void)OpenExisting("dir/link");  // the link, refused
     ASSERT_EQ(g_judged.size(), 1U);
     EXPECT_EQ(g_judged[0].trusted_owner, owner == 0);
-    EXPECT_EQ(g_directories[0].trusted_owner, owner == 0);
+    ASSERT_TRUE(g_directories[0].has_value());
+    EXPECT_EQ(g_directories[0]->trusted_owner, owner == 0);
   }
 }
 

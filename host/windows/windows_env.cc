@@ -121,8 +121,8 @@ OpenResult Identified(const Win32Calls& calls, HANDLE handle, HostCall call) {
   return {AsFileHandle(handle), IdOf(info), FileFault::kNone};
 }
 
-// The directory that holds a name, as this host shows it to the judge: it
-// tells no owners or rights.
+// The directory that holds a name, as this host shows it to the judge where
+// it opens a file by its name again: it tells no owners or rights.
 constexpr FileFacts kDirectory{.kind = FileFacts::Kind::kDirectory};
 
 // Opens for writing the file `name` looked at as `look`, if it is no link
@@ -131,7 +131,7 @@ OpenResult OpenLooked(const Win32Calls& calls, const std::wstring& name,
                       HANDLE look, Judge judge) {
   using Kind = FileFacts::Kind;
   if (!IsDiskFile(calls, look)) {
-    if (const FileFault verdict = judge({.kind = Kind::kOther}, kDirectory);
+    if (const FileFault verdict = judge({.kind = Kind::kOther}, nullptr);
         verdict != FileFault::kNone) {
       return Refused(verdict);
     }
@@ -162,7 +162,7 @@ OpenResult OpenLooked(const Win32Calls& calls, const std::wstring& name,
       .read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0,
       .reopened_by_name = reparse,
   };
-  if (const FileFault verdict = judge(facts, kDirectory);
+  if (const FileFault verdict = judge(facts, reparse ? &kDirectory : nullptr);
       verdict != FileFault::kNone) {
     return Refused(verdict);
   }
