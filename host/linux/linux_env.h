@@ -15,12 +15,13 @@ namespace qvd4ren {
 // Its own ways. The files: a symbolic link, at the name or on the way, is
 // followed only as the judge lets it be, at most 40 in a row; a file is
 // looked at without being opened and then opened through the look, or by
-// its name where /proc is missing and the judge lets it be (safe_open.h). A
-// FIFO or device is written without ever blocking: a write is kNoDevice once it
-// has taken none of the tool's bytes for a second, or once the run has waited
-// five seconds in all (room_wait.h). At the key prompt, a signal whose
-// default action ends or stops the process puts the terminal back first,
-// and going on after a stop takes the one-key mode again (keystroke.h).
+// its name where /proc is missing and the judge lets it be (safe_open.h).
+// A FIFO or device is written without ever blocking: a write is kNoDevice
+// once it has taken none of the tool's bytes for a second, or once the run
+// has waited five seconds in all (room_wait.h). At the key prompt, a signal
+// whose default action ends or stops the process puts the terminal back
+// first, and going on after a stop takes the one-key mode again
+// (keystroke.h).
 class LinuxEnv final : public Env {
  public:
   LinuxEnv();
