@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   sigemptyset(&stop.sa_mask);
   (void)sigaction(SIGUSR1, &stop, nullptr);
   (void)sigaction(SIGALRM, &stop, nullptr);
-  alarm(static_cast<unsigned>(std::atoi(argv[2])));
+  alarm(static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)));
 
   int own = 1;
   int fifo = open(argv[1], O_RDWR | O_NONBLOCK | O_CLOEXEC);

@@ -127,11 +127,11 @@ class FakeEnv : public Env {
   // says more.
   [[nodiscard]] FileFacts FactsAt(const std::string& path,
                                   FileFacts::Kind kind) const;
-  // `facts`, judged with those of the directory holding `path` where a
-  // host goes by the name: for a link, and for a file it opens by its name
-  // again.
+  // What was `found` at `path`, judged with the facts of the directory
+  // holding it where a host goes by the name: for a link, and for a file it
+  // opens by its name again.
   FileFault Judged(Judge judge, const std::string& path,
-                   const FileFacts& facts);
+                   const FileFacts& found);
   // The name a full path stands for, through the links `judge` lets be
   // followed; else the fault of the link it refused.
   struct Followed {
