@@ -52,7 +52,6 @@ class Watch {
 // Why these runs cannot be made here, if they cannot.
 std::string WhyNot() {
   if (UnderWine()) return "a Windows program has no /proc to miss";
-  if (UnderQemu()) return "qemu itself needs /proc";
   if (!RunningAsRoot()) return "needs root for a mount namespace";
   // It reads its options from /proc too, so none can turn it off.
   if (QVD4REN_SANITIZED) return "the sanitized tool's leak check needs /proc";
