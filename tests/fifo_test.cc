@@ -1,7 +1,8 @@
 // FIFOs at the names of the screens, whose readers read slowly, or not at
 // all, or keep their pipes full of bytes that are not the tool's: the run
 // waits for the tool's own bytes at most about a second at a time, and a
-// reader that makes room as it reads gets every byte.
+// reader that makes room as it reads gets every byte. A FIFO that another
+// user may open, and so hold, is refused unopened.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -134,7 +135,8 @@ TEST(Fifos, AReaderThatTakesOnlyItsOwnBytesEndsTheRunWithinASecond) {
   EXPECT_LT(took, milliseconds(2000));
 }
 
-// Root's FIFOs, which no one else may open, with readers of root's.
+// FIFOs of mode 0600 of the user the tests run as (root, in the test
+// command), whose readers are that user's own.
 TEST(Fifos, ASlowReaderGetsBothScreensWhole) {
   if (UnderWine()) GTEST_SKIP() << kNoFifos;
   TempDir dir;
