@@ -39,8 +39,7 @@ class OutputFile {
 
   // Cuts the old content off on the first call, then hands the buffered
   // bytes to the system in one write. The buffer is empty afterwards,
-  // whatever happened. A short write comes back as kMediumFull, also when
-  // the system failed the rest with another fault.
+  // whatever happened; what the system took of it stays in the file.
   FileFault WriteOut();
   // Closes the file, written out or not; nothing may follow but its end.
   FileFault Close() { return file_.Close(); }

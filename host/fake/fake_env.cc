@@ -39,7 +39,8 @@ FileFacts FakeEnv::FactsAt(const std::string& path,
 FileFault FakeEnv::Judged(Judge judge, const std::string& path,
                           const FileFacts& found) {
   judged.push_back(found);
-  if (found.kind != FileFacts::Kind::kLink && !found.reopened_by_name) {
+  if ((found.kind != FileFacts::Kind::kLink && !found.reopened_by_name) ||
+      !shows_directories) {
     return judge(found, nullptr);  // opened as it was looked at
   }
   const FileFacts directory = FactsAt(path.substr(0, path.find_last_of('/')),
@@ -158,8 +159,17 @@ OpenResult FakeEnv::CreateNew(const std::string& name, Judge judge) {
   return NewHandle(target.path);
 }
 
+FakeEnv::Handle& FakeEnv::Opened(FileHandle handle, std::string_view call) {
+  const auto found = handles_.find(handle);
+  if (found == handles_.end()) {
+    throw Misuse(std::string(call) + " handle " + std::to_string(handle) +
+                 ", which is not open");
+  }
+  return found->second;
+}
+
 FileFault FakeEnv::Truncate(FileHandle handle) {
-  const Handle& open = handles_.at(handle);
+  const Handle& open = Opened(handle, "a cut of");
   if (FileFault fault = Injected(Call::kTruncate, open.path, truncate_fault);
       fault != FileFault::kNone) {
     return fault;
@@ -170,23 +180,27 @@ FileFault FakeEnv::Truncate(FileHandle handle) {
 }
 
 WriteResult FakeEnv::Write(FileHandle handle, std::string_view bytes) {
-  Handle& open = handles_.at(handle);
+  Handle& open = Opened(handle, "a write to");
   if (Failing(Call::kWrite, open.path)) {
     if (!fail_short) {
       return {0, fail_with};
     }
-    return {Put(open, bytes.substr(0, bytes.size() / 2)), fail_with};
+    return {Put(open, bytes.substr(0, bytes.size() / 2)),
+            fail_with == FileFault::kNone ? FileFault::kMediumFull
+                                          : fail_with};
   }
   if (FileFault fault = Take(write_fault, open.path);
       fault != FileFault::kNone) {
     return {0, fault};
   }
   std::size_t taken = bytes.size();
-  if (room) {
-    taken = std::min(taken, *room);
-    *room -= taken;
+  if (free_space) {
+    taken = std::min(taken, *free_space);
+    *free_space -= taken;
   }
-  return {Put(open, bytes.substr(0, taken)), FileFault::kNone};
+  return {Put(open, bytes.substr(0, taken)), taken < bytes.size()
+                                                 ? FileFault::kMediumFull
+                                                 : FileFault::kNone};
 }
 
 std::size_t FakeEnv::Put(Handle& open, std::string_view bytes) {
@@ -200,7 +214,7 @@ std::size_t FakeEnv::Put(Handle& open, std::string_view bytes) {
 }
 
 FileFault FakeEnv::Close(FileHandle handle) {
-  (void)handles_.at(handle);  // throws for a handle that is not open
+  (void)Opened(handle, "a close of");
   // Gone before anything that may fail, as the handle is invalid afterwards
   // whatever the result.
   const auto closed = handles_.extract(handle);

@@ -209,9 +209,13 @@ HANDLE FakeWin32::Create(const wchar_t* name, DWORD access, DWORD disposition,
   if (write) write_opens.push_back({name, false});
   std::wstring at = name;
   auto found = directory_.find(at);
-  // A link is followed, one step, unless the link itself is asked for.
-  if (found != directory_.end() && IsLink(*found->second) &&
-      (flags & FILE_FLAG_OPEN_REPARSE_POINT) == 0) {
+  // Links are followed to their end, unless the link itself is asked for:
+  // as many in a row as Windows follows.
+  constexpr int kMostLinks = 63;
+  for (int followed = 0; found != directory_.end() && IsLink(*found->second) &&
+                         (flags & FILE_FLAG_OPEN_REPARSE_POINT) == 0;
+       ++followed) {
+    if (followed == kMostLinks) return Refuse(ERROR_CANT_RESOLVE_FILENAME);
     at = found->second->target;
     found = directory_.find(at);
   }

@@ -12,6 +12,7 @@
 
 #include "host/fake/fake_win32.h"
 #include "host/fake/recording_judge.h"
+#include "output/opening.h"
 
 namespace qvd4ren {
 namespace {
@@ -156,6 +157,8 @@ struct FreshJudge {
   }
 };
 
+// A link is shown to the judge as a link, and without its directory, whose
+// rights this host does not read: the tool's judge refuses it.
 TEST(WindowsHost, ALinkAtEitherNameIsRefusedAndNothingOpenedThroughIt) {
   using Kind = FakeWin32::File::Kind;
   const struct {
@@ -177,7 +180,6 @@ TEST(WindowsHost, ALinkAtEitherNameIsRefusedAndNothingOpenedThroughIt) {
   for (const char* name : {"WELCOME.ANS", "WELCOME.MSG"}) {
     for (const auto& row : rows) {
       SCOPED_TRACE(std::string(name) + ", " + row.what);
-      const FreshJudge fresh_judge;
       FakeWin32 win32;
       WindowsEnv env(FakeWin32::Calls());
       const std::wstring wide(name, name + std::strlen(name));
@@ -189,12 +191,11 @@ TEST(WindowsHost, ALinkAtEitherNameIsRefusedAndNothingOpenedThroughIt) {
         win32.Put(wide, row.file);
       }
       // The first turn of an output file's opening.
-      OpenResult opened = env.OpenExisting(name, Judging);
+      OpenResult opened = env.OpenExisting(name, JudgeExisting);
       if (opened.fault == FileFault::kNotFound) {
-        opened = env.CreateNew(name, Judging);
+        opened = env.CreateNew(name, JudgeExisting);
       }
       EXPECT_EQ(opened.fault, row.fault);
-      EXPECT_TRUE(g_judged.empty());
       // The create that finds the link is asked for the name itself, and
       // refused; nothing else is ever asked for writing.
       using Asked = std::vector<FakeWin32::WriteOpen>;
@@ -204,6 +205,38 @@ TEST(WindowsHost, ALinkAtEitherNameIsRefusedAndNothingOpenedThroughIt) {
       EXPECT_FALSE(win32.Exists(L"missing"));
       EXPECT_EQ(win32.open_files(), 0U);
     }
+  }
+}
+
+TEST(WindowsHost, ALinkIsShownAsALinkAndFollowedOnlyAsTheJudgeSays) {
+  for (const FileFault verdict : {FileFault::kAccessDenied, FileFault::kNone}) {
+    SCOPED_TRACE(verdict == FileFault::kNone ? "let be" : "refused");
+    ResetJudging();
+    g_verdict = verdict;
+    FakeWin32 win32;
+    WindowsEnv env(FakeWin32::Calls());
+    win32.Put(L"target", {.data = "old"});
+    win32.Put(L"relay", FakeWin32::Link(L"target"));
+    win32.Put(L"WELCOME.ANS", FakeWin32::Link(L"relay"));
+    const OpenResult opened = env.OpenExisting("WELCOME.ANS", Judging);
+    EXPECT_EQ(opened.fault, verdict);
+    ASSERT_FALSE(g_judged.empty());
+    EXPECT_EQ(g_judged[0].kind, FileFacts::Kind::kLink);
+    EXPECT_FALSE(g_directories[0].has_value());
+    if (verdict == FileFault::kNone) {
+      // The system follows the rest of the way; the file at its end is
+      // judged as what it is.
+      ASSERT_EQ(g_judged.size(), 2U);
+      EXPECT_EQ(g_judged[1].kind, FileFacts::Kind::kRegular);
+      EXPECT_EQ(env.Write(opened.handle, "new").fault, FileFault::kNone);
+      EXPECT_EQ(env.Close(opened.handle), FileFault::kNone);
+      EXPECT_EQ(win32.Data(L"target"), "new");
+    } else {
+      EXPECT_EQ(g_judged.size(), 1U);
+      EXPECT_TRUE(win32.write_opens.empty());
+      EXPECT_EQ(win32.Data(L"target"), "old");
+    }
+    EXPECT_EQ(win32.open_files(), 0U);
   }
 }
 
