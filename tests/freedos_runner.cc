@@ -1,0 +1,115 @@
+// The DOS table's cases on FreeDOS (kernel build 2040, FreeCOM 0.82 pl 3)
+// under qemu (tests/freedos_machine.h), each on a machine of its own: a DOS
+// kernel with its own FAT code on real diskettes, so that a full disk, a
+// write-protected diskette (through the critical-error handler), the
+// read-only attribute and the attributes of what a create makes are
+// DOS's own. The board is drive B:, a FAT diskette of 160 KB. A step on the
+// console is followed by SCREEN.COM, which writes what the screen shows;
+// for a step that waits for its key, qemu's pictures of the screen are
+// read (against GLYPHS.COM's, shown first) until they show what the step
+// must show, and then a key is pressed through qemu's monitor.
+//
+// What FreeDOS here cannot show, reported skipped:
+// - a clock from 01-22-2095 on: the kernel reads it wrong (12-31-2099 as
+//   11-25-2063, and DATE shows the same), 01-21-2095 and before right.
+// Its other limits, which no case needs: the diskette holds no SHARE, so
+// no file is refused for sharing (the unit tests of DosEnv show that
+// refusal); and qemu offers no processor older than the 486, on which the
+// cases run.
+//
+// FreeDOS reports DOS 7.10 unless CONFIG.SYS's VERSION= says otherwise,
+// and answers every call as FreeDOS does whatever version it reports.
+// Where it answers otherwise than DOSBox (tests/dosbox_runner.cc), the
+// tool relies on neither way:
+// - FreeCOM makes the files of a redirection through DOS, so a resident
+//   program that hooks DOS sees them too (NODE.COM leaves alone what is not
+//   on the current drive);
+// - a full disk takes the create of a screen, which needs no cluster, and
+//   then no piece of it; a piece that fills the disk is cut at what fits.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/case_name.h"
+#include "tests/dos_runner.h"
+#include "tests/fat_image.h"
+#include "tests/freedos_machine.h"
+
+namespace qvd4ren::testing {
+namespace {
+
+class FreeDosRunner final : public DosRunner {
+ public:
+  [[nodiscard]] DosVersion OwnVersion() const override { return {7, 10}; }
+  [[nodiscard]] bool SeesTheWaitingScreen() const override { return true; }
+
+  [[nodiscard]] std::optional<std::string> Limit(
+      const DosCase& c) const override {
+    if (IsoDate(c.date) >= "2095-01-22") {
+      return "FreeDOS's kernel (build 2040) reads a clock from 01-22-2095 on "
+             "wrong: 12-31-2099 as 11-25-2063";
+    }
+    return std::nullopt;
+  }
+
+  [[nodiscard]] CaseRun Run(const DosCase& c) const override {
+    FreeDosMachine machine({.date = IsoDate(c.date), .version = c.version});
+    const FatImage board;
+    PutBoard(board, c.board);
+    machine.Board(board.path(), c.board.write_protected);
+    bool keys = false;
+    for (const Step& step : c.steps) {
+      keys = keys || step.console == Step::Console::kWaitsForKey;
+    }
+    if (keys) machine.ShowGlyphs();
+    const std::size_t version = machine.Capture("VER /R");
+    struct Planned {
+      std::size_t run;
+      std::optional<std::size_t> screen{};
+    };
+    std::vector<Planned> planned;
+    for (const Step& step : c.steps) {
+      if (step.console == Step::Console::kCaptured) {
+        planned.push_back({machine.Run(step.program, step.words)});
+        continue;
+      }
+      machine.Command("CLS");
+      planned.push_back({machine.Run(step.program, step.words, false)});
+      planned.back().screen = machine.Run("SCREEN.COM", "");
+      // A screen that moves on once the key is taken.
+      machine.Command("CLS");
+    }
+    CaseRun run{.before = board.List()};
+    machine.Start();
+    if (keys) machine.LearnGlyphs();
+    std::vector<std::optional<std::string>> waiting(c.steps.size());
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      if (c.steps[i].console == Step::Console::kWaitsForKey) {
+        waiting[i] = machine.WaitForScreen(ScreenOf(c.steps[i].output));
+        machine.PressKeyForPrompt();
+      }
+    }
+    machine.Finish();
+    if (::testing::Test::HasFailure()) return run;
+    run.version = VersionIn(machine.step(version).output);
+    for (std::size_t i = 0; i < planned.size(); ++i) {
+      const Planned& p = planned[i];
+      run.steps.push_back(
+          {.output = machine.step(p.screen.value_or(p.run)).output,
+           .status = machine.step(p.run).status,
+           .waiting_screen = waiting[i]});
+    }
+    run.after = board.List();
+    return run;
+  }
+};
+
+const FreeDosRunner kFreeDos{};
+
+INSTANTIATE_TEST_SUITE_P(FreeDos, DosCaseTest,
+                         ::testing::ValuesIn(CasesOn(kFreeDos)), CaseName());
+
+}  // namespace
+}  // namespace qvd4ren::testing
