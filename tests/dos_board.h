@@ -73,8 +73,8 @@ inline void PrintTo(const Entry& entry, std::ostream* out) {
     return;
   }
   *out << (entry.read_only ? "a read-only file of " : "a file of ")
-       << entry.bytes.size() << " bytes: " << ::testing::PrintToString(
-                                                  entry.bytes.substr(0, 200))
+       << entry.bytes.size()
+       << " bytes: " << ::testing::PrintToString(entry.bytes.substr(0, 200))
        << (entry.bytes.size() > 200 ? "..." : "");
 }
 

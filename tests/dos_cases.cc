@@ -96,12 +96,12 @@ std::vector<DosCase> DosCases() {
                         .left = ScreensOfJune4th1994()});
   for (const DosVersion version : {DosVersion{2, 10}, DosVersion{3, 30}}) {
     // At the runner's own version, among the screens of each date.
-    cases.push_back({.name = "OverLongerScreens " +
-                             ::testing::PrintToString(version),
-                     .version = version,
-                     .board = LongerScreens(),
-                     .steps = {Writes()},
-                     .left = ScreensOfJune4th1994()});
+    cases.push_back(
+        {.name = "OverLongerScreens " + ::testing::PrintToString(version),
+         .version = version,
+         .board = LongerScreens(),
+         .steps = {Writes()},
+         .left = ScreensOfJune4th1994()});
   }
   // Every time the same report, and nothing made.
   AtEachVersion(cases, {.name = "AnsiFileIsADirectory",
@@ -114,6 +114,10 @@ std::vector<DosCase> DosCases() {
        .board = {.files = {{"WELCOME.ANS", kYesterday}},
                  .directories = {"WELCOME.MSG"}},
        .steps = {Fails("Path/File access error", kOpenPlain)}});
+  // Marked read-only as ATTRIB +R marks it: FreeDOS would refuse to open
+  // such a file for writing and DOSBox would write into it, so the tool,
+  // which relies on neither, reads the attributes first and leaves it
+  // unopened.
   AtEachVersion(
       cases, {.name = "AnAnsiFileMarkedReadOnlyIsLeftAlone",
               .board = {.files = {{"WELCOME.ANS", "read-only screen", true}}},
@@ -125,12 +129,11 @@ std::vector<DosCase> DosCases() {
               .steps = {Fails("Path/File access error", kOpenPlain)}});
   // WELCOME.ANS's second piece finds no room, before anything is written
   // to WELCOME.MSG.
-  AtEachVersion(cases,
-                {.name = "ADiskWithOneClusterFreeKeepsWhatItTook",
-                 .board = {.free_clusters = 1},
-                 .steps = {Fails("Disk full", kTitleRow)},
-                 .left = Screens(NormalAnsi(June4th1994()).substr(0, 512),
-                                 "")});
+  AtEachVersion(
+      cases, {.name = "ADiskWithOneClusterFreeKeepsWhatItTook",
+              .board = {.free_clusters = 1},
+              .steps = {Fails("Disk full", kTitleRow)},
+              .left = Screens(NormalAnsi(June4th1994()).substr(0, 512), "")});
   {
     DosCase full{.name = "NoRoomInTheDirectoryIsTooManyFiles",
                  .board = {.diskette = true},
@@ -144,15 +147,18 @@ std::vector<DosCase> DosCases() {
   // moment. Two machines cannot be made to meet between one's look and its
   // create; so the other node is NODE.COM, resident, which makes each file
   // just before the tool's create, every time. On DOS 3 and later the
-  // create-new then fails, and the tool opens the file as it stands; DOS
-  // 2's create cuts it.
-  AtEachVersion(cases, {.name = "AnotherNodesFilesOfAMomentAgoAreWrittenOver",
-                        .steps = {{.program = "NODE.COM"},
-                                  Writes(),
-                                  {.words = "MADE",
-                                   .output = "2\r\n",
-                                   .program = "NODE.COM"}},
-                        .left = ScreensOfJune4th1994()});
+  // create-new then fails (50h, on DOSBox and FreeDOS alike), and the tool
+  // opens the file as it stands; DOS 2's create cuts it.
+  AtEachVersion(
+      cases,
+      {.name = "AnotherNodesFilesOfAMomentAgoAreWrittenOver",
+       .steps = {{.program = "NODE.COM"},
+                 Writes(),
+                 {.words = "MADE", .output = "2\r\n", .program = "NODE.COM"}},
+       .left = ScreensOfJune4th1994()});
+  // FreeDOS fails the create through the critical-error handler, which the
+  // tool installs so as to fail the call and never ask "Abort, Retry,
+  // Fail?" (DOSBox mounts no such diskette).
   AtEachVersion(cases, {.name = "AWriteProtectedDiskIsPermissionDenied",
                         .board = {.write_protected = true},
                         .steps = {Fails("Permission denied", kOpenAnsi)}});

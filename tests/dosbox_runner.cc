@@ -10,15 +10,8 @@
 //
 // What DOSBox 0.74 cannot show, reported skipped: a write-protected
 // diskette, as it mounts no image it may not write ("Can't create drive").
-// It reports DOS 5.00 unless told otherwise (ver set), and answers every
-// call as DOS 5 does whatever version it reports. Where it answers
-// otherwise than FreeDOS (tests/freedos_runner.cc), the tool relies on
-// neither way:
-// - its shell makes the files of a redirection itself, not through DOS, so
-//   a resident program never sees them (NODE.COM leaves alone what is not
-//   on the current drive, where FreeCOM's go);
-// - with a cluster free for WELCOME.ANS's first piece only, it fails the
-//   second piece as FreeDOS does.
+// Where DOSBox and FreeDOS answer differently, tests/freedos_runner.cc
+// says, with what the tool relies on.
 #include <sys/stat.h>
 
 #include <filesystem>

@@ -345,8 +345,8 @@ TEST_F(DosBox, DatesAndFieldsReadAsWrittenAndAsOnLinux) {
 }
 
 // The date READDATE.COM reads as a run takes it.
-inline constexpr CallSite kReadAsARun{"tests/dos/date_reading_check.cc",
-                                      0x14B6, "Date2Julian(run_date, writer)"};
+inline constexpr CallSite kReadAsARun{"tests/dos/date_reading_check.cc", 0x14B6,
+                                      "Date2Julian(run_date, writer)"};
 
 // A date that a run cannot count ends it as the texts say: a year below
 // 1583 with its line and status 0, a year beyond 16 bits with the report of

@@ -121,17 +121,16 @@ void PutBoard(const FatImage& image, const Board& board) {
   int clusters = 0;
   for (const BoardFile& file : board.files) {
     files.emplace_back(file.name, file.bytes);
-    clusters += static_cast<int>(
-        (file.bytes.size() + kClusterBytes - 1) / kClusterBytes);
+    clusters += static_cast<int>((file.bytes.size() + kClusterBytes - 1) /
+                                 kClusterBytes);
   }
   clusters += static_cast<int>(board.directories.size());
   if (board.free_clusters) {
     const int fill = kDisketteClusters - clusters - *board.free_clusters;
     if (fill < 0) throw std::logic_error("no room on the diskette for FILL");
-    files.emplace_back("FILL",
-                       std::string(static_cast<std::size_t>(fill) *
-                                       kClusterBytes,
-                                   '#'));
+    files.emplace_back(
+        "FILL",
+        std::string(static_cast<std::size_t>(fill) * kClusterBytes, '#'));
   }
   image.Put(files);
   for (const BoardFile& file : board.files) {

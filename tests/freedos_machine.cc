@@ -67,8 +67,8 @@ class FreeDosMachine::Monitor {
   std::optional<std::string> Execute(const std::string& command) {
     const std::string line = command + "\n";
     for (std::size_t sent = 0; sent < line.size();) {
-      const ssize_t n = send(socket_, line.data() + sent, line.size() - sent,
-                             MSG_NOSIGNAL);
+      const ssize_t n =
+          send(socket_, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == EPIPE || errno == ECONNRESET)) return std::nullopt;
       if (n <= 0) {
@@ -81,8 +81,7 @@ class FreeDosMachine::Monitor {
       std::optional<std::string> answer = Line();
       if (!answer || answer->starts_with(R"({"return")")) return answer;
       if (answer->starts_with(R"({"error")")) {
-        throw std::runtime_error("qemu's monitor: " + command + ": " +
-                                 *answer);
+        throw std::runtime_error("qemu's monitor: " + command + ": " + *answer);
       }
     }
   }
@@ -192,14 +191,23 @@ void FreeDosMachine::Start() {
   }
   boot_.Put(files);
 
-  std::vector<std::string> command = {
-      "qemu-system-i386", "-nodefaults", "-display", "none", "-machine", "pc",
-      "-cpu", "486", "-m", "4", "-device", "VGA", "-drive",
-      "file=" + boot_.path() + ",if=floppy,index=0,format=raw", "-drive",
-      "file=" + board_ + ",if=floppy,index=1,format=raw" +
-          (write_protected_ ? ",readonly=on" : ""),
-      "-boot", "a", "-rtc", "base=" + options_.date + "T12:00:00",
-      "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04", "-qmp", "stdio"};
+  // A 486, qemu's oldest, with 4 MB and a VGA, and no other device.
+  std::vector<std::string> command;
+  command.insert(command.end(), {"qemu-system-i386", "-nodefaults", "-display",
+                                 "none", "-machine", "pc", "-cpu", "486", "-m",
+                                 "4", "-device", "VGA"});
+  // The diskettes, started from A:, and the clock.
+  command.insert(
+      command.end(),
+      {"-drive", "file=" + boot_.path() + ",if=floppy,index=0,format=raw",
+       "-drive",
+       "file=" + board_ + ",if=floppy,index=1,format=raw" +
+           (write_protected_ ? ",readonly=on" : ""),
+       "-boot", "a", "-rtc", "base=" + options_.date + "T12:00:00"});
+  // OFF.COM's way out, and the monitor.
+  command.insert(
+      command.end(),
+      {"-device", "isa-debug-exit,iobase=0xf4,iosize=0x04", "-qmp", "stdio"});
   int sockets[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) {
     throw std::system_error(errno, std::generic_category(), "socketpair");
@@ -234,9 +242,9 @@ std::optional<std::string> FreeDosMachine::Picture() {
 
 std::optional<std::uint16_t> FreeDosMachine::BiosTicks() {
   // The low word of the BIOS's count, at 0040:006C.
-  const std::optional<std::string> answer = monitor_->Execute(
-      R"({"execute": "human-monitor-command", "arguments": )"
-      R"({"command-line": "xp /1hx 0x46c"}})");
+  const std::optional<std::string> answer =
+      monitor_->Execute(R"({"execute": "human-monitor-command", "arguments": )"
+                        R"({"command-line": "xp /1hx 0x46c"}})");
   if (!answer) return std::nullopt;
   const std::size_t hex = answer->find(": 0x");
   if (hex == std::string::npos) {
@@ -290,8 +298,7 @@ void FreeDosMachine::PressKeyForPrompt() {
   // Whether the BIOS clock has ticked `ticks` times from `start`, at the
   // latest by the machine's end.
   auto ticked = [&](std::optional<std::uint16_t> start, unsigned ticks) {
-    for (std::optional<std::uint16_t> now = start; now;
-         now = BiosTicks()) {
+    for (std::optional<std::uint16_t> now = start; now; now = BiosTicks()) {
       if (static_cast<std::uint16_t>(*now - *start) >= ticks) return true;
       std::this_thread::sleep_for(kPoll);
     }
@@ -300,8 +307,10 @@ void FreeDosMachine::PressKeyForPrompt() {
   const std::optional<std::string> waiting = ScreenText();
   if (!waiting || !ticked(BiosTicks(), 4)) return;
   // A key that met the prompt's pause was type-ahead, which the prompt
-  // drops: another, while the screen shows the same.
-  while (PressKey() && ticked(BiosTicks(), 18) && ScreenText() == waiting) {
+  // drops: another, while the screen shows the same. Once the key is
+  // taken, the batch clears the screen, which on a loaded machine takes a
+  // second or two.
+  while (PressKey() && ticked(BiosTicks(), 91) && ScreenText() == waiting) {
   }
 }
 
@@ -310,8 +319,8 @@ void FreeDosMachine::Finish() {
   const Ended ended = child_->Finish();
   child_.reset();
   monitor_.reset();
-  ASSERT_FALSE(ended.killed) << "qemu did not end within "
-                             << kTimeLimit.count() << " s, killed: " << Log();
+  ASSERT_FALSE(ended.killed) << "qemu did not end within " << kTimeLimit.count()
+                             << " s, killed: " << Log();
   // OFF.COM's 0, as qemu's isa-debug-exit gives it.
   ASSERT_EQ(ended.status, 1) << "qemu: " << Log();
   const Listing a = boot_.List();

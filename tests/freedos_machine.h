@@ -75,7 +75,7 @@ class FreeDosMachine {
   // Presses 'a' for a program that has written its prompt and drops the
   // type-ahead before it waits for a key: once the BIOS clock has ticked
   // four times, and again each time the screen still shows the same after
-  // 18 more ticks.
+  // 91 more ticks (5 s).
   void PressKeyForPrompt();
 
   // Waits for the machine to end and reads the steps back. Fails the test
@@ -108,7 +108,7 @@ class FreeDosMachine {
   };
 
   Options options_;
-  TempDir work_;  // pictures, the log, and what goes onto A:
+  TempDir work_;   // pictures, the log, and what goes onto A:
   FatImage boot_;  // drive A:
   std::string board_;
   bool write_protected_ = false;

@@ -9,23 +9,30 @@
 // read (against GLYPHS.COM's, shown first) until they show what the step
 // must show, and then a key is pressed through qemu's monitor.
 //
-// What FreeDOS here cannot show, reported skipped:
-// - a clock from 01-22-2095 on: the kernel reads it wrong (12-31-2099 as
-//   11-25-2063, and DATE shows the same), 01-21-2095 and before right.
+// What FreeDOS here cannot show, reported skipped: a clock from 01-22-2095
+// on, which the kernel reads wrong (for 12-31-2099 its date is 11-25-2063;
+// 01-21-2095 and before read right).
 // Its other limits, which no case needs: the diskette holds no SHARE, so
 // no file is refused for sharing (the unit tests of DosEnv show that
 // refusal); and qemu offers no processor older than the 486, on which the
 // cases run.
 //
-// FreeDOS reports DOS 7.10 unless CONFIG.SYS's VERSION= says otherwise,
-// and answers every call as FreeDOS does whatever version it reports.
-// Where it answers otherwise than DOSBox (tests/dosbox_runner.cc), the
-// tool relies on neither way:
-// - FreeCOM makes the files of a redirection through DOS, so a resident
-//   program that hooks DOS sees them too (NODE.COM leaves alone what is not
-//   on the current drive);
-// - a full disk takes the create of a screen, which needs no cluster, and
-//   then no piece of it; a piece that fills the disk is cut at what fits.
+// Where FreeDOS and DOSBox answer differently, and what the tool relies
+// on (the cases concerned say the same):
+// - FreeDOS reports DOS 7.10, DOSBox 5.00, unless told otherwise
+//   (CONFIG.SYS's VERSION=, DOSBox's ver set); each answers every call as
+//   itself whatever version it reports. The tool takes its ways from the
+//   version reported alone (DOS 1, before 2.10, DOS 2, DOS 3 and later).
+// - FreeDOS refuses to open a file marked read-only for writing; DOSBox
+//   writes into it. The tool relies on neither: it reads the attributes
+//   first and refuses such a file unopened.
+// - A write-protected diskette: FreeDOS fails the create through the
+//   critical-error handler, which the tool installs so as to fail the call
+//   (DOSBox mounts no such diskette, and never calls the handler).
+// - FreeCOM makes the files of a redirection through DOS, where a resident
+//   program sees them too; DOSBox's shell makes them itself. NODE.COM, the
+//   other node, leaves alone what is not on the current drive, so that it
+//   meets the tool's files only, on both.
 #include <gtest/gtest.h>
 
 #include <optional>

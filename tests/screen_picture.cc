@@ -51,8 +51,8 @@ std::optional<Pixels> Decode(const std::string& picture) {
   }
   // One white space after the header, then three bytes a pixel.
   const auto start = static_cast<std::size_t>(header.tellg()) + 1;
-  const auto count = static_cast<std::size_t>(width) *
-                     static_cast<std::size_t>(height);
+  const auto count =
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   if (picture.size() < start + count * 3) {
     throw std::runtime_error("a picture cut short");
   }
@@ -60,8 +60,8 @@ std::optional<Pixels> Decode(const std::string& picture) {
   pixels.lit.resize(count);
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t at = start + i * 3;
-    pixels.lit[i] = picture[at] != 0 || picture[at + 1] != 0 ||
-                    picture[at + 2] != 0;
+    pixels.lit[i] =
+        picture[at] != 0 || picture[at + 1] != 0 || picture[at + 2] != 0;
   }
   return pixels;
 }
@@ -98,7 +98,8 @@ bool ScreenReader::Learn(const std::string& picture) {
 std::string ScreenReader::Read(const std::string& picture) const {
   if (!learnt()) throw std::logic_error("no shapes learnt to read by");
   const std::optional<Pixels> pixels = Decode(picture);
-  if (!pixels) throw std::runtime_error("a picture of no text screen of 80 x 25");
+  if (!pixels)
+    throw std::runtime_error("a picture of no text screen of 80 x 25");
   std::string screen;
   std::size_t shown = 0;
   for (int row = 0; row < kRows; ++row) {
