@@ -1,6 +1,9 @@
 #include "tests/dos_cases.h"
 
-#include <sstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/expect_failure.h"
 #include "tests/expected_text.h"

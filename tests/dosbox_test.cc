@@ -307,7 +307,7 @@ TEST_F(DosBox, TheBreakSettingIsPutBackAtEveryEnd) {
     EXPECT_EQ(Step(before).output, setting) << i;
     EXPECT_EQ(Step(after).output, setting) << i;
   }
-  EXPECT_EQ(board.Read("WELCOME.MSG"), NormalPlain(June4th1994()));
+  EXPECT_EQ(ReadFile(board / "WELCOME.MSG"), NormalPlain(June4th1994()));
 }
 
 TEST_F(DosBox, TheCriticalErrorHandlerFailsTheCallEveryWay) {

@@ -32,8 +32,12 @@ FatImage::FatImage(const std::string& source) : path_(dir_ / "DISK.IMG") {
   MakeOpenToAll(path_);
 }
 
-std::string FatImage::Mtools(const std::vector<std::string>& command,
-                             bool output) const {
+void FatImage::Mtools(const std::vector<std::string>& command) const {
+  (void)MtoolsOutput(command);
+}
+
+std::string FatImage::MtoolsOutput(
+    const std::vector<std::string>& command) const {
   const std::string out = dir_ / "mtools.out";
   std::vector<std::string> words = {"sh", "-c", R"(exec "$@" > "$0")", out};
   words.insert(words.end(), command.begin(), command.end());
@@ -44,7 +48,7 @@ std::string FatImage::Mtools(const std::vector<std::string>& command,
     throw std::runtime_error("mtools failed with status " +
                              std::to_string(status) + ":" + said);
   }
-  return output ? ReadFile(out) : std::string();
+  return ReadFile(out);
 }
 
 void FatImage::Put(
@@ -73,8 +77,8 @@ void FatImage::MarkReadOnly(const std::string& name) const {
 Listing FatImage::List() const {
   Listing listing;
   std::vector<std::string> files;
-  std::istringstream names(Mtools({"mdir", "-a", "-b", "-i", path_, "::"},
-                                  /*output=*/true));
+  std::istringstream names(
+      MtoolsOutput({"mdir", "-a", "-b", "-i", path_, "::"}));
   for (std::string line; std::getline(names, line);) {
     if (!line.starts_with("::/")) {
       throw std::runtime_error("mdir: a line of no entry: " + line);
@@ -103,7 +107,7 @@ Listing FatImage::List() const {
     listing[name] = {.bytes = ReadFile(copies / name)};
   }
   fs::remove_all(copies);
-  std::istringstream flags(Mtools(attributes, /*output=*/true));
+  std::istringstream flags(MtoolsOutput(attributes));
   for (std::string line; std::getline(flags, line);) {
     const std::size_t gap = line.find(" ::/");
     if (gap == std::string::npos || !listing.contains(line.substr(gap + 4))) {

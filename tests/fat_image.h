@@ -33,9 +33,11 @@ class FatImage {
   [[nodiscard]] Listing List() const;
 
  private:
-  // Runs mtools' `command`; its standard output, if asked for.
-  std::string Mtools(const std::vector<std::string>& command,
-                     bool output = false) const;
+  // Runs mtools' `command`.
+  void Mtools(const std::vector<std::string>& command) const;
+  // The same; its standard output.
+  [[nodiscard]] std::string MtoolsOutput(
+      const std::vector<std::string>& command) const;
 
   TempDir dir_;
   std::string path_;

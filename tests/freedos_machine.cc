@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -118,9 +119,9 @@ class FreeDosMachine::Monitor {
 };
 
 FreeDosMachine::FreeDosMachine(Options options)
-    : options_(std::move(options)), boot_(QVD4REN_FREEDOS_DISKETTE) {
-  batch_ = {"@ECHO OFF"};
-}
+    : options_(std::move(options)),
+      boot_(QVD4REN_FREEDOS_DISKETTE),
+      batch_{"@ECHO OFF"} {}
 
 FreeDosMachine::~FreeDosMachine() = default;
 
@@ -148,16 +149,18 @@ std::size_t FreeDosMachine::Capture(const std::string& command) {
 std::size_t FreeDosMachine::Run(const std::string& program,
                                 const std::string& words, bool captured) {
   const std::string name = Upper(program);
-  programs_.push_back(name);
+  if (std::find(programs_.begin(), programs_.end(), name) == programs_.end()) {
+    programs_.push_back(name);
+  }
   const std::size_t index = NewStep(captured, true);
-  const std::string step = "A:\\S" + std::to_string(index);
+  const std::string files = "A:\\S" + std::to_string(index);
   batch_.push_back("A:\\" + name + (words.empty() ? "" : " " + words) +
-                   (captured ? " > " + step + ".OUT" : ""));
+                   (captured ? " > " + files + ".OUT" : ""));
   // FreeCOM makes the file of a redirection even when IF finds the status
   // lower: what tells is whether ECHO wrote into it.
   for (int level : {1, 2}) {
     batch_.push_back("IF ERRORLEVEL " + std::to_string(level) + " ECHO " +
-                     std::to_string(level) + " > " + step + ".E" +
+                     std::to_string(level) + " > " + files + ".E" +
                      std::to_string(level));
   }
   return index;
@@ -254,6 +257,21 @@ std::optional<std::uint16_t> FreeDosMachine::BiosTicks() {
       std::stoul(answer->substr(hex + 4), nullptr, 16));
 }
 
+std::optional<bool> FreeDosMachine::KeyLeft() {
+  // The BIOS keyboard buffer's head and tail, at 0040:001A and 0040:001C.
+  const std::optional<std::string> answer =
+      monitor_->Execute(R"({"execute": "human-monitor-command", "arguments": )"
+                        R"({"command-line": "xp /2hx 0x41a"}})");
+  if (!answer) return std::nullopt;
+  const std::size_t head = answer->find(": 0x");
+  const std::size_t tail = answer->find(" 0x", head + 4);
+  if (head == std::string::npos || tail == std::string::npos) {
+    throw std::runtime_error("qemu's monitor: no memory in " + *answer);
+  }
+  return std::stoul(answer->substr(head + 4), nullptr, 16) !=
+         std::stoul(answer->substr(tail + 3), nullptr, 16);
+}
+
 bool FreeDosMachine::PressKey() {
   return monitor_
       ->Execute(R"({"execute": "send-key", "arguments": {"keys": )"
@@ -294,7 +312,7 @@ std::string FreeDosMachine::WaitForScreen(const std::string& expected) {
   return shown;
 }
 
-void FreeDosMachine::PressKeyForPrompt() {
+void FreeDosMachine::PressKeyForPrompt(const std::string& waiting) {
   // Whether the BIOS clock has ticked `ticks` times from `start`, at the
   // latest by the machine's end.
   auto ticked = [&](std::optional<std::uint16_t> start, unsigned ticks) {
@@ -304,13 +322,32 @@ void FreeDosMachine::PressKeyForPrompt() {
     }
     return false;
   };
-  const std::optional<std::string> waiting = ScreenText();
-  if (!waiting || !ticked(BiosTicks(), 4)) return;
-  // A key that met the prompt's pause was type-ahead, which the prompt
-  // drops: another, while the screen shows the same. Once the key is
-  // taken, the batch clears the screen, which on a loaded machine takes a
-  // second or two.
-  while (PressKey() && ticked(BiosTicks(), 91) && ScreenText() == waiting) {
+  if (!ticked(BiosTicks(), 4) || ScreenText() != waiting) {
+    ADD_FAILURE() << "the screen moved on before a key was pressed";
+    return;
+  }
+  // Once the key is taken, the batch clears the screen, which on a loaded
+  // machine takes a second or two. A key that met the prompt's pause was
+  // type-ahead, which the prompt drops: then another.
+  while (PressKey()) {
+    const std::optional<std::uint16_t> pressed = BiosTicks();
+    for (std::optional<std::uint16_t> now = pressed; now; now = BiosTicks()) {
+      const std::optional<bool> left = KeyLeft();
+      const std::optional<std::string> shown = ScreenText();
+      if (!left || !shown) return;  // the machine has ended
+      if (*shown != waiting) {
+        if (*left) ADD_FAILURE() << "the screen moved on, its key not taken";
+        return;
+      }
+      if (static_cast<std::uint16_t>(*now - *pressed) >= 91) {
+        if (*left) {
+          ADD_FAILURE() << "the key was not taken";
+          return;
+        }
+        break;
+      }
+      std::this_thread::sleep_for(kPoll);
+    }
   }
 }
 

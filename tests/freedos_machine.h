@@ -72,11 +72,14 @@ class FreeDosMachine {
   // Waits, at most 20 s, for the screen to show `expected`, as ScreenOf
   // gives it; what it showed last.
   std::string WaitForScreen(const std::string& expected);
-  // Presses 'a' for a program that has written its prompt and drops the
-  // type-ahead before it waits for a key: once the BIOS clock has ticked
-  // four times, and again each time the screen still shows the same after
-  // 91 more ticks (5 s).
-  void PressKeyForPrompt();
+  // Presses 'a' for a program whose prompt the screen shows as `waiting`
+  // and that drops the type-ahead before it waits for a key: once the BIOS
+  // clock has ticked four times more, and again each time the key has gone
+  // from the BIOS's keyboard buffer and the screen still shows the same
+  // after 91 more ticks (5 s). Fails the test if the screen moves on before
+  // a key is pressed, or with the key left in the buffer, or if the key
+  // stays there.
+  void PressKeyForPrompt(const std::string& waiting);
 
   // Waits for the machine to end and reads the steps back. Fails the test
   // unless it ended by OFF.COM.
@@ -99,6 +102,8 @@ class FreeDosMachine {
   std::optional<std::string> ScreenText();
   // The low word of the BIOS clock's count.
   std::optional<std::uint16_t> BiosTicks();
+  // Whether a key waits in the BIOS's keyboard buffer.
+  std::optional<bool> KeyLeft();
   // Presses 'a'; false once qemu has gone.
   bool PressKey();
 

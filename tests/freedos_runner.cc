@@ -95,7 +95,7 @@ class FreeDosRunner final : public DosRunner {
     for (std::size_t i = 0; i < c.steps.size(); ++i) {
       if (c.steps[i].console == Step::Console::kWaitsForKey) {
         waiting[i] = machine.WaitForScreen(ScreenOf(c.steps[i].output));
-        machine.PressKeyForPrompt();
+        machine.PressKeyForPrompt(*waiting[i]);
       }
     }
     machine.Finish();

@@ -78,7 +78,8 @@ bool ScreenReader::Learn(const std::string& picture) {
   auto shape_of = [&](int index) {
     return pixels->Cell(index / kColumns, index % kColumns);
   };
-  if (shape_of(0xDB) != std::string(kCellWidth * kCellHeight, '#')) {
+  if (shape_of(0xDB) !=
+      std::string(static_cast<std::size_t>(kCellWidth) * kCellHeight, '#')) {
     return false;
   }
   for (int index = 256; index < kColumns * kRows; ++index) {
@@ -98,8 +99,9 @@ bool ScreenReader::Learn(const std::string& picture) {
 std::string ScreenReader::Read(const std::string& picture) const {
   if (!learnt()) throw std::logic_error("no shapes learnt to read by");
   const std::optional<Pixels> pixels = Decode(picture);
-  if (!pixels)
+  if (!pixels) {
     throw std::runtime_error("a picture of no text screen of 80 x 25");
+  }
   std::string screen;
   std::size_t shown = 0;
   for (int row = 0; row < kRows; ++row) {
@@ -109,7 +111,8 @@ std::string ScreenReader::Read(const std::string& picture) const {
       const auto known = shapes_.find(shape);
       if (known != shapes_.end()) {
         line += known->second;
-      } else if (Blank(shape.substr(0, kCursorTop * kCellWidth))) {
+      } else if (Blank(shape.substr(
+                     0, static_cast<std::size_t>(kCursorTop) * kCellWidth))) {
         line += ' ';  // the cursor, over a blank
       } else {
         line += '?';
