@@ -313,10 +313,13 @@ std::string FreeDosMachine::WaitForScreen(const std::string& expected) {
 }
 
 void FreeDosMachine::PressKeyForPrompt(const std::string& waiting) {
+  // Until the machine's deadline, when Finish kills it.
+  auto in_time = [&] { return Clock::now() < child_->deadline(); };
   // Whether the BIOS clock has ticked `ticks` times from `start`, at the
   // latest by the machine's end.
   auto ticked = [&](std::optional<std::uint16_t> start, unsigned ticks) {
-    for (std::optional<std::uint16_t> now = start; now; now = BiosTicks()) {
+    for (std::optional<std::uint16_t> now = start; now && in_time();
+         now = BiosTicks()) {
       if (static_cast<std::uint16_t>(*now - *start) >= ticks) return true;
       std::this_thread::sleep_for(kPoll);
     }
@@ -329,9 +332,10 @@ void FreeDosMachine::PressKeyForPrompt(const std::string& waiting) {
   // Once the key is taken, the batch clears the screen, which on a loaded
   // machine takes a second or two. A key that met the prompt's pause was
   // type-ahead, which the prompt drops: then another.
-  while (PressKey()) {
+  while (in_time() && PressKey()) {
     const std::optional<std::uint16_t> pressed = BiosTicks();
-    for (std::optional<std::uint16_t> now = pressed; now; now = BiosTicks()) {
+    for (std::optional<std::uint16_t> now = pressed; now && in_time();
+         now = BiosTicks()) {
       const std::optional<bool> left = KeyLeft();
       const std::optional<std::string> shown = ScreenText();
       if (!left || !shown) return;  // the machine has ended
