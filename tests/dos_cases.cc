@@ -87,6 +87,14 @@ void ScreensOfEachDate(std::vector<DosCase>& cases) {
 
 constexpr const char* kYesterday = "the screen of yesterday";
 
+// The anniversary line of WELCOME.MSG, where its first piece of 512 bytes
+// is full, and the closing of the files after a failure.
+constexpr CallSite kPlainAnniversary{
+    "welcome/counter_lines.cc", 0x6184,
+    "WriteLine(out, kPlainFile, kDay, days, kBliss, couple, kNames);"};
+constexpr CallSite kClosingAfterFailure{
+    "output/fatal_error.cc", 0x6B4E, "writer.CloseAllChannelsAfterFailure();"};
+
 }  // namespace
 
 std::vector<DosCase> DosCases() {
@@ -166,6 +174,18 @@ std::vector<DosCase> DosCases() {
                         .board = {.write_protected = true},
                         .steps = {Fails("Permission denied", kOpenAnsi)}});
 
+  // Room for three pieces: WELCOME.ANS takes them, WELCOME.MSG's first
+  // finds none, and then so does the rest of WELCOME.ANS, written out at
+  // its close. (DOSBox takes WELCOME.MSG's piece as written, storing none
+  // of it, and fails only at the close.)
+  cases.push_back(
+      {.name = "ADiskThatFillsBetweenTheScreensKeepsWhatEachTook",
+       .board = {.free_clusters = 3},
+       .steps = {{.output = ConsoleBanner() +
+                            Report("Disk full", kPlainAnniversary) +
+                            Report("Disk full", kClosingAfterFailure),
+                  .status = 1}},
+       .left = Screens(NormalAnsi(June4th1994()).substr(0, 1536), "")});
   // A disk with no room at all: the screens the run made stay, empty; and
   // a screen of yesterday that has had no piece written keeps its bytes.
   cases.push_back({.name = "AFullDiskLeavesTheScreensItMadeEmpty",

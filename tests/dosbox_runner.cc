@@ -8,8 +8,13 @@
 // when the tool drops the type-ahead to wait for its key, and 'b' after
 // it, which must be left.
 //
-// What DOSBox 0.74 cannot show, reported skipped: a write-protected
-// diskette, as it mounts no image it may not write ("Can't create drive").
+// What DOSBox 0.74 cannot show, reported skipped:
+// - a write-protected diskette: it mounts no image it may not write
+//   ("Can't create drive");
+// - a diskette that fills as both screens grow: once one file has taken
+//   the last cluster, it takes the other's next piece as written and
+//   stores none of it (with no room at all, or room for one or two of
+//   WELCOME.ANS's pieces, it says a piece found no room, as DOS does).
 // Where DOSBox and FreeDOS answer differently, tests/freedos_runner.cc
 // says, with what the tool relies on.
 #include <sys/stat.h>
@@ -100,6 +105,11 @@ class DosBoxRunner final : public DosRunner {
       const DosCase& c) const override {
     if (c.board.write_protected) {
       return "DOSBox 0.74 mounts no image it may not write";
+    }
+    // Room for more of WELCOME.ANS than its title, and not for both.
+    if (c.board.free_clusters >= 3) {
+      return "DOSBox 0.74, once one file has taken the last cluster, takes "
+             "the other's next piece as written and stores none of it";
     }
     return std::nullopt;
   }

@@ -5,8 +5,8 @@
 // as typed ahead, and as the tool waits; the break setting put back; the
 // critical-error handler, which DOSBox never calls; and the reading of
 // date fields against the written values and the Linux build's, and of
-// dates a run cannot count. Each case starts a DOSBox session
-// of its own, so that CTest runs each on its own and shows one that skips.
+// dates a run cannot count. Each case starts a DOSBox session of its own,
+// so that CTest runs each on its own and shows one that skips.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
