@@ -101,7 +101,9 @@ std::vector<DosCase> DosCases() {
   std::vector<DosCase> cases;
   ScreensOfEachDate(cases);
 
-  // The runs of each DOS version.
+  // The runs of each DOS version. The second run writes what the first
+  // made, created with no attribute: FreeDOS gives a file what its create
+  // asks for, DOSBox on a host directory nothing.
   AtEachVersion(cases, {.name = "TwoRunsInARowInAnEmptyDirectory",
                         .steps = {Writes(), Writes()},
                         .left = ScreensOfJune4th1994()});

@@ -26,6 +26,11 @@
 // - FreeDOS refuses to open a file marked read-only for writing; DOSBox
 //   writes into it. The tool relies on neither: it reads the attributes
 //   first and refuses such a file unopened.
+// - FreeDOS gives a new file the attributes its create asks for; DOSBox,
+//   on a directory of the host, makes a plain file whatever they are. The
+//   tool asks for none, so that the next run may write what it made.
+// - A full diskette: FreeDOS writes what fits and says how much; DOSBox
+//   too, unless the last cluster went to the other screen (see there).
 // - A write-protected diskette: FreeDOS fails the create through the
 //   critical-error handler, which the tool installs so as to fail the call
 //   (DOSBox mounts no such diskette, and never calls the handler).
