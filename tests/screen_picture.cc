@@ -78,11 +78,11 @@ bool ScreenReader::Learn(const std::string& picture) {
   auto shape_of = [&](int index) {
     return pixels->Cell(index / kColumns, index % kColumns);
   };
-  if (shape_of(0xDB) !=
-      std::string(static_cast<std::size_t>(kCellWidth) * kCellHeight, '#')) {
-    return false;
-  }
-  for (int index = 256; index < kColumns * kRows; ++index) {
+  const std::string full(static_cast<std::size_t>(kCellWidth) * kCellHeight,
+                         '#');
+  const int last = kColumns * kRows - 1;
+  if (shape_of(0xDB) != full || shape_of(last) != full) return false;
+  for (int index = 256; index < last; ++index) {
     if (!Blank(shape_of(index))) return false;
   }
   // Where two characters look alike (NUL, blank and FFh, say), the

@@ -14,8 +14,9 @@ namespace qvd4ren::testing {
 class ScreenReader {
  public:
   // Learns the shapes from `picture`; false, learning nothing, unless it
-  // shows GLYPHS.COM's screen: every character from the top left, where
-  // the full block (DBh) is lit all over, and nothing after them.
+  // shows GLYPHS.COM's screen whole: every character from the top left,
+  // where the full block (DBh) is lit all over, nothing after them, and a
+  // full block in the last cell, drawn last.
   bool Learn(const std::string& picture);
   [[nodiscard]] bool learnt() const { return !shapes_.empty(); }
 

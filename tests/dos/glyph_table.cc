@@ -1,9 +1,10 @@
 // A DOS program for the FreeDOS tests, which read the screen from qemu's
 // pictures of it: shows every character once, 0 to 255 from the top left,
-// grey on black, on a screen otherwise blank and with the cursor hidden, so
-// that a picture of it gives each character's shape as this machine draws
-// it; waits for a key (int 16h), and then leaves the screen blank, the
-// cursor as it was and at the top left.
+// grey on black, on a screen otherwise blank and with the cursor hidden,
+// and then a full block (DBh) in the last cell, so that a picture that
+// shows it gives each character's shape as this machine draws it; waits
+// for a key (int 16h), and then leaves the screen blank, the cursor as it
+// was and at the top left.
 #include <cstdint>
 
 namespace {
@@ -64,6 +65,8 @@ int main() {
     Poke(kColourText, static_cast<std::uint16_t>(c * 2U),
          static_cast<std::uint16_t>(kGrey | c));
   }
+  Poke(kColourText, static_cast<std::uint16_t>((cells - 1U) * 2U),
+       kGrey | 0xDB);
   std::uint16_t key = 0;  // function 00h: wait for a key, AX the key
   asm volatile("int $0x16" : "+a"(key) : : "cc", "memory");
   Fill(cells, kBlank);
