@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "host/env_contract.h"
 #include "host/fake/fake_dos.h"
 #include "host/fake/fake_env.h"
 #include "output/opening.h"
@@ -40,6 +43,98 @@ void ExpectNoMisuse(const FakeDos& dos) {
 }
 
 // ---------------------------------------------------------------------------
+// The contract of every host (host/env_contract.h), on DOS in memory.
+
+using testing::ContractHost;
+using testing::EnvContract;
+using testing::Feature;
+
+class DosHost : public ContractHost {
+ public:
+  explicit DosHost(DosVersion version) : dos_(version), major_(version.major) {}
+
+  Env& env() override { return env_; }
+  [[nodiscard]] std::string Lacks(Feature feature) const override {
+    switch (feature) {
+      case Feature::kLinks:
+        return "DOS has no links";
+      case Feature::kSecondNames:
+        return "DOS gives no file a second name";
+      case Feature::kExclusiveCreate:
+        return major_ < 3 ? "DOS 2 has no exclusive create: its create cuts a "
+                            "file already there (dos_env.h)"
+                          : "";
+      case Feature::kLimitedSpace:
+      case Feature::kFailingClose:
+        return {};
+    }
+    return {};
+  }
+  void Put(const std::string& name, const std::string& bytes) override {
+    dos_.files[name] = {bytes, 0};
+  }
+  std::optional<std::string> Read(const std::string& name) override {
+    const auto found = dos_.files.find(name);
+    if (found == dos_.files.end()) return std::nullopt;
+    return found->second.bytes;
+  }
+  void PutDirectory(const std::string& name) override {
+    dos_.files[name] = {"", kDirectoryAttribute};
+  }
+  void MakeReadOnly(const std::string& name) override {
+    dos_.files[name].attributes |= kReadOnlyAttribute;
+  }
+  void PutSecondName(const std::string& /*name*/,
+                     const std::string& /*second*/) override {
+    ADD_FAILURE() << Lacks(Feature::kSecondNames);
+  }
+  void PutLink(const std::string& /*name*/,
+               const std::string& /*target*/) override {
+    ADD_FAILURE() << Lacks(Feature::kLinks);
+  }
+  void LeaveSpace(std::size_t bytes) override { dos_.free_bytes = bytes; }
+  // As a network drive's server that cannot write the file out.
+  void FailCloseOf(const std::string& /*name*/) override {
+    dos_.failures[0x3E] = {0x05, 0x05, {}};
+  }
+  std::optional<std::size_t> OpenFiles() override {
+    return dos_.open_handles();
+  }
+  std::vector<std::string> Misuse() override { return dos_.misuse; }
+
+ private:
+  FakeDos dos_;  // before the host, which asks it as it starts
+  std::uint8_t major_;
+  DosEnv env_;
+};
+
+template <std::uint8_t kMajor, std::uint8_t kMinor>
+std::unique_ptr<ContractHost> MakeDosHost() {
+  return std::make_unique<DosHost>(DosVersion{kMajor, kMinor});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, EnvContract,
+    ::testing::Values(
+        testing::HostUnderContract{"DosEnvOnDos210", MakeDosHost<2, 10>},
+        testing::HostUnderContract{"DosEnvOnDos330", MakeDosHost<3, 30>},
+        testing::HostUnderContract{"DosEnvOnDos500", MakeDosHost<5, 0>}),
+    testing::HostName());
+
+TEST(FakeDos, AWriteOrCloseThroughAClosedHandleIsFlagged) {
+  FakeDos dos(kDos5);
+  DosEnv env;
+  const OpenResult created = env.CreateNew("WELCOME.ANS", JudgeExisting);
+  ASSERT_EQ(created.fault, FileFault::kNone);
+  EXPECT_EQ(env.Close(created.handle), FileFault::kNone);
+  EXPECT_TRUE(dos.misuse.empty());
+  (void)env.Write(created.handle, "late");
+  EXPECT_EQ(dos.misuse.size(), 1U);
+  (void)env.Close(created.handle);
+  EXPECT_EQ(dos.misuse.size(), 2U);
+}
+
+// ---------------------------------------------------------------------------
 // One host call on WELCOME.ANS, and the fault DosEnv makes of DOS's answer.
 
 enum class Call { kOpenExisting, kCreateNew, kWrite, kClose };
@@ -59,7 +154,6 @@ void PrintTo(const FileCase& c, std::ostream* out) {
   *out << c.name << " " << ::testing::PrintToString(c.version);
 }
 
-constexpr auto kNothingElse = [](FakeDos&) {};
 // A floppy's sector that cannot be written: DOS asks the critical-error
 // handler, which answers "fail" where DOS knows it, and goes back to the
 // program itself where it does not.
@@ -81,32 +175,11 @@ constexpr auto kAnotherProgramHoldsIt = [](FakeDos& dos) {
 constexpr auto kAnotherNodeMakesIt = [](FakeDos& dos) {
   dos.made_meanwhile["WELCOME.ANS"] = "another node's screen";
 };
-constexpr auto kMarkedReadOnly = [](FakeDos& dos) {
-  dos.files["WELCOME.ANS"].attributes = kReadOnlyAttribute;
-};
-constexpr auto kADirectory = [](FakeDos& dos) {
-  dos.files["WELCOME.ANS"].attributes = kDirectoryAttribute;
-};
 constexpr auto kNoFreeHandle = [](FakeDos& dos) {
   dos.failures[0x3D] = {0x04, 0x04, {}};
 };
-constexpr auto kTwoBytesFree = [](FakeDos& dos) { dos.free_bytes = 2; };
 
 constexpr FileCase kFileCases[] = {
-    {"Opens", kDos2, Call::kOpenExisting, kNothingElse, FileFault::kNone},
-    {"Opens", kDos3, Call::kOpenExisting, kNothingElse, FileFault::kNone},
-    {"Opens", kDos5, Call::kOpenExisting, kNothingElse, FileFault::kNone},
-    {"Creates", kDos2, Call::kCreateNew, kNothingElse, FileFault::kNone},
-    {"Creates", kDos3, Call::kCreateNew, kNothingElse, FileFault::kNone},
-    {"Creates", kDos5, Call::kCreateNew, kNothingElse, FileFault::kNone},
-    {"ReadOnly", kDos2, Call::kOpenExisting, kMarkedReadOnly,
-     FileFault::kAccessDenied},
-    {"ReadOnly", kDos5, Call::kOpenExisting, kMarkedReadOnly,
-     FileFault::kAccessDenied},
-    {"Directory", kDos2, Call::kOpenExisting, kADirectory,
-     FileFault::kAccessDenied},
-    {"Directory", kDos5, Call::kOpenExisting, kADirectory,
-     FileFault::kAccessDenied},
     // 05h, and 05h again from 59h, with the name still free.
     {"FullRoot", kDos2, Call::kCreateNew, kRootDirectoryFull,
      FileFault::kNoDirectoryEntry},
@@ -119,13 +192,10 @@ constexpr FileCase kFileCases[] = {
      FileFault::kSharingViolation},
     {"Sharing", kDos5, Call::kOpenExisting, kAnotherProgramHoldsIt,
      FileFault::kSharingViolation},
-    // Create-new (5Bh) answers 50h; DOS 2 has only the create that cuts.
+    // DOS 2 has only the create that cuts (DOS 3 and later: the contract's
+    // exclusive create).
     {"MadeMeanwhile", kDos2, Call::kCreateNew, kAnotherNodeMakesIt,
      FileFault::kNone},
-    {"MadeMeanwhile", kDos3, Call::kCreateNew, kAnotherNodeMakesIt,
-     FileFault::kExists},
-    {"MadeMeanwhile", kDos5, Call::kCreateNew, kAnotherNodeMakesIt,
-     FileFault::kExists},
     // DOS 2 has AX alone, with its first 18 codes.
     {"NoHandle", kDos2, Call::kOpenExisting, kNoFreeHandle,
      FileFault::kNoHandles},
@@ -134,8 +204,6 @@ constexpr FileCase kFileCases[] = {
     {"WriteFault", kDos2, Call::kWrite, kWriteFault, FileFault::kWriteFault},
     {"WriteFault", kDos3, Call::kWrite, kWriteFault, FileFault::kWriteFault},
     {"WriteFault", kDos5, Call::kWrite, kWriteFault, FileFault::kWriteFault},
-    {"DiskFull", kDos2, Call::kWrite, kTwoBytesFree, FileFault::kMediumFull},
-    {"DiskFull", kDos5, Call::kWrite, kTwoBytesFree, FileFault::kMediumFull},
     {"CloseNotReady", kDos2, Call::kClose, kNotReadyAtClose,
      FileFault::kNotReady},
     {"CloseNotReady", kDos3, Call::kClose, kNotReadyAtClose,

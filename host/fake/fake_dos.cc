@@ -290,7 +290,10 @@ Registers FakeDos::Call(Registers in) {
   out.carry = false;
   const auto function = static_cast<std::uint8_t>(in.ax >> 8U);
   const auto sub = static_cast<std::uint8_t>(in.ax & 0xFFU);
-  if (const auto failed = Injected(out)) return *failed;
+  if (const auto failed = Injected(out)) {
+    if (function == 0x3E) handles_.erase(in.bx);
+    return *failed;
+  }
   switch (function) {
     case 0x07:
       out.ax = static_cast<std::uint16_t>((in.ax & 0xFF00U) | ReadKey());

@@ -79,7 +79,8 @@ class FakeDos {
   // and free bytes on the disk, if limited.
   std::size_t free_entries = 100;
   std::optional<std::size_t> free_bytes;
-  // The next call of each function (by AH) fails so, once.
+  // The next call of each function (by AH) fails so, once; a close that
+  // fails still frees its handle, as DOS does.
   std::map<std::uint8_t, DosFailure> failures;
 
   // Standard input and output: the console, else a file or the NUL device.
@@ -106,6 +107,9 @@ class FakeDos {
   // version lacks, a handle that is not open, the handler offered a reply
   // DOS does not know. A test fails unless it is empty.
   std::vector<std::string> misuse;
+
+  // Handles of files open now.
+  [[nodiscard]] std::size_t open_handles() const { return handles_.size(); }
 
   // For dos_calls: the one way in.
   Registers Call(Registers in);

@@ -113,6 +113,11 @@ OpenResult FakeEnv::NewHandle(const std::string& path) {
   return {handle, {1, id->second}, FileFault::kNone};
 }
 
+std::string FakeEnv::FileNamed(const std::string& path) const {
+  const auto second = second_names.find(path);
+  return second == second_names.end() ? path : second->second;
+}
+
 OpenResult FakeEnv::OpenExisting(const std::string& name, Judge judge) {
   const std::string path = std::string(kDirectory) + name;
   if (FileFault fault = Injected(Call::kOpen, path, open_fault);
@@ -124,17 +129,21 @@ OpenResult FakeEnv::OpenExisting(const std::string& name, Judge judge) {
     Note("refuse", path);
     return {-1, {}, target.fault};
   }
-  if (!files.contains(target.path)) {
+  const std::string file = FileNamed(target.path);
+  if (!files.contains(file)) {
     return {-1, {}, FileFault::kNotFound};
   }
-  if (const FileFault verdict = Judged(
-          judge, target.path, FactsAt(target.path, FileFacts::Kind::kRegular));
+  FileFacts found = FactsAt(file, FileFacts::Kind::kRegular);
+  found.names += static_cast<std::uint32_t>(
+      std::count_if(second_names.begin(), second_names.end(),
+                    [&](const auto& second) { return second.second == file; }));
+  if (const FileFault verdict = Judged(judge, target.path, found);
       verdict != FileFault::kNone) {
     Note("refuse", path);
     return {-1, {}, verdict};
   }
   Note("open", path);
-  return NewHandle(target.path);
+  return NewHandle(file);
 }
 
 OpenResult FakeEnv::CreateNew(const std::string& name, Judge judge) {
@@ -151,7 +160,7 @@ OpenResult FakeEnv::CreateNew(const std::string& name, Judge judge) {
   if (const auto made = made_meanwhile.extract(target.path)) {
     files[target.path] = made.mapped();
   }
-  if (files.contains(target.path)) {
+  if (files.contains(target.path) || second_names.contains(target.path)) {
     return {-1, {}, FileFault::kExists};
   }
   files[target.path];

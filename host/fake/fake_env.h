@@ -50,6 +50,9 @@ class FakeEnv : public Env {
   // it leads to, which may be a link again, or missing. Each link is
   // judged, with its directory, before it is followed.
   std::map<std::string, std::string> links;
+  // Second names, by full path: each is another name of the file at the
+  // full path it leads to, which shows one more name for each.
+  std::map<std::string, std::string> second_names;
   // As a host that reads no rights (Windows): no link is shown to the
   // judge with its directory.
   bool shows_directories = true;
@@ -109,6 +112,8 @@ class FakeEnv : public Env {
   WriteResult Write(FileHandle handle, std::string_view bytes) override;
   FileFault Close(FileHandle handle) override;
 
+  // The full path of the file that `path` names, through a second name.
+  [[nodiscard]] std::string FileNamed(const std::string& path) const;
   // Handles open now.
   [[nodiscard]] std::size_t open_handles() const { return handles_.size(); }
 

@@ -179,6 +179,12 @@ void FakeWin32::Move(const std::wstring& from, const std::wstring& to) {
   directory_[to] = std::move(file);
 }
 
+void FakeWin32::SecondName(const std::wstring& name,
+                           const std::wstring& second) {
+  const auto found = directory_.find(name);
+  if (found != directory_.end()) directory_[second] = found->second;
+}
+
 std::string FakeWin32::Data(const std::wstring& name) const {
   const auto found = directory_.find(name);
   return found == directory_.end() ? "<missing>" : found->second->data;
@@ -309,7 +315,10 @@ BOOL FakeWin32::Seek(HANDLE handle, LARGE_INTEGER to, DWORD method) {
 
 BOOL FakeWin32::Cut(HANDLE handle) {
   Open* open = Find(handle);
-  if (open == nullptr) return Fail(ERROR_INVALID_HANDLE);
+  if (open == nullptr) {
+    misuse.push_back("a cut of a handle that is not open");
+    return Fail(ERROR_INVALID_HANDLE);
+  }
   if (!open->write) return Fail(ERROR_ACCESS_DENIED);
   open->file->data.resize(open->position);
   return TRUE;
@@ -326,11 +335,19 @@ BOOL FakeWin32::Write(HANDLE handle, const void* bytes, DWORD size,
     return TRUE;
   }
   Open* open = Find(handle);
-  if (open == nullptr) return Fail(ERROR_INVALID_HANDLE);
+  if (open == nullptr) {
+    misuse.push_back("a write to a handle that is not open");
+    return Fail(ERROR_INVALID_HANDLE);
+  }
   if (!open->write) return Fail(ERROR_ACCESS_DENIED);
   Type(typed_while_writing);
   std::string& data = open->file->data;
   const std::size_t at = open->position;
+  const std::size_t growth = at + size > data.size() ? at + size - data.size() : 0;
+  if (free_bytes) {
+    if (growth > *free_bytes) return Fail(ERROR_DISK_FULL);
+    *free_bytes -= growth;
+  }
   if (data.size() < at + size) data.resize(at + size);
   data.replace(at, size, piece);
   open->position += size;
@@ -339,7 +356,11 @@ BOOL FakeWin32::Write(HANDLE handle, const void* bytes, DWORD size,
 }
 
 BOOL FakeWin32::Close(HANDLE handle) {
-  if (handles_.erase(Number(handle)) == 0) return Fail(ERROR_INVALID_HANDLE);
+  if (handles_.erase(Number(handle)) == 0) {
+    misuse.push_back("a close of a handle that is not open");
+    return Fail(ERROR_INVALID_HANDLE);
+  }
+  if (close_error) return Fail(*std::exchange(close_error, std::nullopt));
   return TRUE;
 }
 

@@ -1,10 +1,12 @@
 #include "host/linux/linux_env.h"
 
+#include "host/env_contract.h"
 #include "host/fake/recording_judge.h"
 #include "tests/scratch_directory.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,13 +14,89 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace qvd4ren {
 namespace {
 
 namespace fs = std::filesystem;
+
+using testing::ContractHost;
+using testing::EnvContract;
+using testing::Feature;
+
+// LinuxEnv in a scratch directory of its own, which it makes current.
+class LinuxHost : public ContractHost {
+ public:
+  LinuxHost() { getrlimit(RLIMIT_FSIZE, &limit_); }
+  ~LinuxHost() override { setrlimit(RLIMIT_FSIZE, &limit_); }
+  LinuxHost(const LinuxHost&) = delete;
+  LinuxHost& operator=(const LinuxHost&) = delete;
+
+  Env& env() override { return env_; }
+  [[nodiscard]] std::string Lacks(Feature feature) const override {
+    if (feature == Feature::kFailingClose) {
+      return "Linux closes a descriptor whatever its close reports, and no "
+             "close can be made to fail here";
+    }
+    return {};
+  }
+  void Put(const std::string& name, const std::string& bytes) override {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  std::optional<std::string> Read(const std::string& name) override {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string{std::istreambuf_iterator<char>(in),
+                       std::istreambuf_iterator<char>()};
+  }
+  void PutDirectory(const std::string& name) override {
+    fs::create_directory(name);
+  }
+  void MakeReadOnly(const std::string& name) override {
+    fs::permissions(name, fs::perms::owner_read | fs::perms::group_read |
+                              fs::perms::others_read);
+  }
+  void PutSecondName(const std::string& name,
+                     const std::string& second) override {
+    fs::create_hard_link(name, second);
+  }
+  void PutLink(const std::string& name, const std::string& target) override {
+    fs::create_symlink(target, name);
+  }
+  // A file size limit, which the host takes for the medium's end: the
+  // files of the case are new, so it is the room left in them. Until the
+  // case ends.
+  void LeaveSpace(std::size_t bytes) override {
+    const rlimit end{static_cast<rlim_t>(bytes), limit_.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &end), 0);
+  }
+  void FailCloseOf(const std::string& /*name*/) override {}
+  std::optional<std::size_t> OpenFiles() override {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator("/proc/self/fd"), {}));
+  }
+  std::vector<std::string> Misuse() override { return {}; }
+
+ private:
+  ScratchDirectory dir_;
+  LinuxEnv env_;
+  rlimit limit_{};
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, EnvContract,
+    ::testing::Values(testing::HostUnderContract{
+        "LinuxEnv", []() -> std::unique_ptr<ContractHost> {
+          return std::make_unique<LinuxHost>();
+        }}),
+    testing::HostName());
 
 // Each test in a fresh current directory of its own.
 class FullPathTest : public ::testing::Test {

@@ -68,51 +68,18 @@ class SafeOpenTest : public ::testing::Test {
   ScratchDirectory dir_;
 };
 
-TEST_F(SafeOpenTest, AMissingFileIsCreatedAndAnExistingOneOpenedUnchanged) {
-  EXPECT_EQ(OpenExisting("WELCOME.ANS").fault, FileFault::kNotFound);
-  EXPECT_TRUE(g_judged.empty());
-  const OpenResult created = Create("WELCOME.ANS");
-  ASSERT_EQ(created.fault, FileFault::kNone);
-  close(static_cast<int>(created.handle));
-  EXPECT_EQ(Read("WELCOME.ANS"), "");
-
-  Write("WELCOME.MSG", "old screen");
-  const OpenResult opened = OpenExisting("WELCOME.MSG");
-  ASSERT_EQ(opened.fault, FileFault::kNone);
-  struct stat info {};
-  ASSERT_EQ(stat("WELCOME.MSG", &info), 0);
-  EXPECT_EQ(opened.id, (FileId{info.st_dev, info.st_ino}));
-  close(static_cast<int>(opened.handle));
-  EXPECT_EQ(Read("WELCOME.MSG"), "old screen");
-}
-
-TEST_F(SafeOpenTest, ACreateFindingTheNameTakenChangesNothing) {
-  // As another run's, made between the look and the create.
-  Write("WELCOME.ANS", "another run's");
-  const std::size_t before = OpenDescriptors();
-  EXPECT_EQ(Create("WELCOME.ANS").fault, FileFault::kExists);
-  EXPECT_EQ(OpenDescriptors(), before);
-  EXPECT_EQ(Read("WELCOME.ANS"), "another run's");
-  fs::create_directory("WELCOME.MSG");
-  EXPECT_EQ(Create("WELCOME.MSG").fault, FileFault::kExists);
-}
-
+// The kinds, names and rights beyond the contract's cases
+// (host/env_contract.h): what others may do, sticky directories, FIFOs.
 TEST_F(SafeOpenTest, TheJudgeSeesWhatStandsThereBeforeAnythingIsOpened) {
   using Access = FileFacts::Access;
   using Kind = FileFacts::Kind;
   Write("plain", "x");
   fs::permissions("plain", fs::perms::owner_read | fs::perms::owner_write |
                                fs::perms::group_read | fs::perms::others_read);
-  Write("frozen", "x");
-  fs::permissions("frozen", fs::perms::owner_read | fs::perms::group_read |
-                                fs::perms::others_read);
   Write("owner-only", "x");
   fs::permissions("owner-only", fs::perms::owner_write);
   Write("shared", "x");
   fs::permissions("shared", fs::perms::owner_write | fs::perms::group_write);
-  Write("twice", "x");
-  fs::permissions("twice", fs::perms::owner_all);
-  fs::create_hard_link("twice", "twice-again");
   fs::create_directory("directory");
   fs::permissions("directory", fs::perms::all | fs::perms::sticky_bit);
   ASSERT_EQ(mkfifo("fifo", 0600), 0);
@@ -125,10 +92,8 @@ TEST_F(SafeOpenTest, TheJudgeSeesWhatStandsThereBeforeAnythingIsOpened) {
     FileFacts facts;
   } rows[] = {
       {"plain", {.others = Access::kRead}},
-      {"frozen", {.read_only = true, .others = Access::kRead}},
       {"owner-only", {}},
       {"shared", {.others = Access::kWrite}},
-      {"twice", {.names = 2}},
       {"directory",
        {.kind = Kind::kDirectory,
         .names = 2,
