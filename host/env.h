@@ -103,9 +103,17 @@ class Env {
   // when the clock's time cannot be turned into a local date.
   virtual std::optional<LocalDate> Today() = 0;
 
-  // Passes bytes to standard output at once. Never fails: a failed or short
-  // write is dropped, also when standard output is closed or a broken pipe.
-  virtual void ConsoleWrite(std::string_view bytes) = 0;
+  // Passes bytes to standard output at once. True when every byte was
+  // taken; false when standard output took only some or none, as when it is
+  // a broken pipe or a full disk, the rest being dropped. The run goes on
+  // either way, its console being the only way it has to report; the help
+  // and version texts, which are all their run writes, fail when they
+  // cannot be written.
+  virtual bool ConsoleWrite(std::string_view bytes) = 0;
+  // Passes bytes to standard error at once, for the message of a command
+  // line that asks for nothing the tool does. What it does not take is
+  // dropped: there is no other way to tell.
+  virtual void ErrorWrite(std::string_view bytes) = 0;
   // True when standard input and standard output are both the console.
   virtual bool ConsoleIsInteractive() = 0;
   // Waits briefly, drops what was typed ahead, then waits for one keystroke,

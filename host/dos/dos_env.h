@@ -37,7 +37,8 @@ class DosEnv final : public Env {
   DosEnv();
 
   std::optional<LocalDate> Today() override;
-  void ConsoleWrite(std::string_view bytes) override;
+  bool ConsoleWrite(std::string_view bytes) override;
+  void ErrorWrite(std::string_view bytes) override;
   bool ConsoleIsInteractive() override { return interactive_; }
   void WaitForKeystroke() override;
   PathResult FullPath(std::string_view name) override;
