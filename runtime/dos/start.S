@@ -5,7 +5,8 @@
 // hand, in instructions of the 8086 alone, and an older one is told so and
 // ended. Then the stack pointer's upper half is cleared before any of the
 // compiled code runs. main gets argc and argv as the C calling convention
-// passes them, on the stack.
+// passes them, on the stack. An older processor ends with status 1, as
+// every start-up error does (README, "Chosen on purpose").
 
         .code16
         .section .text.start, "ax"
