@@ -71,9 +71,11 @@ DateWord DateWordOf(const char* word, const About& about) {
   return {};
 }
 
-// The C string `text` as a view of at most `most` characters: enough to
-// tell a date text from a longer one, counted here rather than by the C
-// library.
+// The length of a date text, mm-dd-yyyy.
+constexpr std::size_t kDateTextLength = 10;
+
+// The C string `text` as a view of at most `most` characters, counted here
+// rather than by the C library.
 std::string_view Leading(const char* text, std::size_t most) {
   std::size_t length = 0;
   while (length < most && text[length] != '\0') {
@@ -83,9 +85,9 @@ std::string_view Leading(const char* text, std::size_t most) {
 }
 
 // Writes to standard output, and remembers whether every byte was taken.
-class Text {
+class AnswerText {
  public:
-  Text(Env& env, const About& about) : env_(env), about_(about) {}
+  AnswerText(Env& env, const About& about) : env_(env), about_(about) {}
 
   void Write(std::string_view bytes) {
     if (written_) {
@@ -121,7 +123,7 @@ class Text {
 };
 
 // Views, not C strings, whose length the C library would be asked.
-void WriteHelp(Text& text, const About& about) {
+void WriteHelp(AnswerText& text, const About& about) {
   text.Write("Usage: ");
   text.Write(about.name);
   constexpr std::string_view kSlashForm =
@@ -158,7 +160,7 @@ void WriteHelp(Text& text, const About& about) {
   text.WriteLine(about.documents);
 }
 
-void WriteVersion(Text& text, const About& about) {
+void WriteVersion(AnswerText& text, const About& about) {
   text.Write(about.name);
   text.Write(" ");
   text.Write(about.version);
@@ -188,7 +190,7 @@ std::optional<LocalDate> AnswerOptions(Env& env,
   for (const char* word : words) {
     const Request request = RequestOf(word, about);
     if (request != Request::kRun) {
-      Text text(env, about);
+      AnswerText text(env, about);
       if (request == Request::kHelp) {
         WriteHelp(text, about);
       } else {
@@ -200,18 +202,19 @@ std::optional<LocalDate> AnswerOptions(Env& env,
   std::optional<LocalDate> day;
   for (std::size_t i = 0; i < words.size(); ++i) {
     const DateWord date = DateWordOf(words[i], about);
-    const char* value = date.value;
     if (date.kind == DateWord::Kind::kNone) {
       continue;
     }
+    const char* value = date.value;
     if (date.kind == DateWord::Kind::kAlone) {
-      if (i + 1 == words.size()) {
+      // The next word, whatever it is.
+      if (++i == words.size()) {
         RefuseDate(env, about);
       }
-      value = words[++i];
+      value = words[i];
     }
-    // One character more than a date text, which no date has.
-    day = DateOfText(Leading(value, 11));
+    // A character more than a date text has tells a longer value.
+    day = DateOfText(Leading(value, kDateTextLength + 1));
     if (!day) {
       RefuseDate(env, about);
     }
