@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -168,6 +169,17 @@ TEST(CommandLine, TheUsageLineNamesEveryOptionListed) {
         LinesOf(Help(about), std::string(about.line_end));
     ASSERT_FALSE(lines.empty());
     const std::string& usage = lines.front();
+    // The usage line's words, between blanks, brackets and bars.
+    std::vector<std::string> named;
+    std::string word;
+    for (const char c : usage + " ") {
+      if (c == ' ' || c == '[' || c == ']' || c == '|') {
+        if (!word.empty()) named.push_back(word);
+        word.clear();
+      } else {
+        word += c;
+      }
+    }
     std::size_t options = 0;
     for (const std::string& line : lines) {
       if (!line.starts_with("  -") && !line.starts_with("  /")) continue;
@@ -176,7 +188,7 @@ TEST(CommandLine, TheUsageLineNamesEveryOptionListed) {
         if (name.ends_with(',')) name.pop_back();
         if (name == "MM-DD-YYYY") continue;
         ++options;
-        EXPECT_NE(usage.find(name), std::string::npos)
+        EXPECT_NE(std::find(named.begin(), named.end(), name), named.end())
             << name << " is not in: " << usage;
       }
     }
