@@ -167,6 +167,17 @@ TEST(Reading8086, FollowsEveryWayAndWhatItShows) {
 // ---------------------------------------------------------------------------
 // The DOS program.
 
+// A record of `file` at `offset`, if the file holds it whole.
+template <typename Record>
+bool ReadRecord(const std::string& file, std::size_t offset, Record& record) {
+  if (offset > file.size() || file.size() - offset < sizeof record) {
+    ADD_FAILURE() << "no record at " << offset << " of the ELF file";
+    return false;
+  }
+  std::memcpy(&record, file.data() + offset, sizeof record);
+  return true;
+}
+
 // The address of each symbol of the ELF file `path` that is in `names`.
 std::map<std::string, std::uint32_t> Symbols(
     const std::string& path, const std::vector<std::string>& names) {
@@ -174,30 +185,33 @@ std::map<std::string, std::uint32_t> Symbols(
   const std::string elf{std::istreambuf_iterator<char>(in),
                         std::istreambuf_iterator<char>()};
   std::map<std::string, std::uint32_t> found;
+  const auto read = [&elf](std::size_t offset, auto& record) {
+    return ReadRecord(elf, offset, record);
+  };
   Elf32_Ehdr header{};
-  if (elf.size() < sizeof header || elf.compare(0, 4, ELFMAG) != 0 ||
+  if (!read(0, header) || elf.compare(0, 4, ELFMAG) != 0 ||
       elf[EI_CLASS] != ELFCLASS32) {
     ADD_FAILURE() << path << " is no 32-bit ELF file";
     return found;
   }
-  std::memcpy(&header, elf.data(), sizeof header);
-  const auto section = [&](std::size_t index) {
-    Elf32_Shdr s{};
-    std::memcpy(&s, elf.data() + header.e_shoff + index * sizeof s, sizeof s);
-    return s;
-  };
   for (std::size_t i = 0; i < header.e_shnum; ++i) {
-    const Elf32_Shdr table = section(i);
+    Elf32_Shdr table{};
+    Elf32_Shdr strings{};
+    if (!read(header.e_shoff + i * sizeof table, table)) return found;
     if (table.sh_type != SHT_SYMTAB) continue;
-    const Elf32_Shdr strings = section(table.sh_link);
+    if (!read(header.e_shoff + table.sh_link * sizeof strings, strings)) {
+      return found;
+    }
     for (std::size_t at = table.sh_offset;
          at + sizeof(Elf32_Sym) <= table.sh_offset + table.sh_size;
          at += sizeof(Elf32_Sym)) {
       Elf32_Sym symbol{};
-      std::memcpy(&symbol, elf.data() + at, sizeof symbol);
-      const std::string name(elf.c_str() + strings.sh_offset + symbol.st_name);
+      if (!read(at, symbol)) return found;
+      const std::size_t name = std::size_t{strings.sh_offset} + symbol.st_name;
+      if (name >= elf.size()) continue;
       for (const std::string& wanted : names) {
-        if (name == wanted) found[name] = symbol.st_value;
+        // Each name ends with a zero byte, as the file does.
+        if (wanted == elf.c_str() + name) found[wanted] = symbol.st_value;
       }
     }
   }

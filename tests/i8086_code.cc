@@ -1,6 +1,5 @@
 #include "tests/i8086_code.h"
 
-#include <cstdio>
 #include <utility>
 
 namespace qvd4ren::testing {
@@ -10,9 +9,14 @@ namespace {
 using Flow = Instruction8086::Flow;
 using Register = Instruction8086::Register;
 
-std::string Hex(unsigned value, int digits) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%0*X", digits, value);
+// An offset as the tools of DOS show it, four hexadecimal digits.
+std::string Hex4(std::uint16_t value) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text(4, '0');
+  for (std::size_t i = 4; i-- > 0;
+       value = static_cast<std::uint16_t>(value >> 4U)) {
+    text[i] = kDigits[value & 0xFU];
+  }
   return text;
 }
 
@@ -86,7 +90,7 @@ std::size_t ModRmLength(std::uint8_t modrm) {
 }
 
 Read8086 Fault(std::uint16_t at, const std::string& why) {
-  return {std::nullopt, Hex(at, 4) + "h: " + why};
+  return {std::nullopt, Hex4(at) + "h: " + why};
 }
 
 }  // namespace
@@ -326,7 +330,7 @@ Ways8086 ReadWays8086(std::span<const std::uint8_t> code, std::uint16_t origin,
         break;
       }
       if (g.way.offsets.size() == kLongest) {
-        result.fault = Hex(g.at, 4) + "h: a way without an end";
+        result.fault = Hex4(g.at) + "h: a way without an end";
         return result;
       }
       const Read8086 read = ReadInstruction8086(code, origin, g.at);
@@ -340,7 +344,7 @@ Ways8086 ReadWays8086(std::span<const std::uint8_t> code, std::uint16_t origin,
         std::string text;
         for (std::uint16_t p = *g.dx;; ++p) {
           if (p < origin || std::size_t{p} - origin >= code.size()) {
-            result.fault = Hex(g.at, 4) + "h: a text without its \"$\"";
+            result.fault = Hex4(g.at) + "h: a text without its \"$\"";
             return result;
           }
           const char c = static_cast<char>(code[std::size_t{p} - origin]);
@@ -372,7 +376,7 @@ Ways8086 ReadWays8086(std::span<const std::uint8_t> code, std::uint16_t origin,
       }
       if (i.flow == Flow::kBranch) {
         if (result.ways.size() + going.size() == kMostWays) {
-          result.fault = Hex(g.at, 4) + "h: more ways than a check has";
+          result.fault = Hex4(g.at) + "h: more ways than a check has";
           return result;
         }
         going.push_back({g.way, i.target, g.ah, g.dx});

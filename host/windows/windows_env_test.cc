@@ -273,6 +273,7 @@ TEST(WindowsHost, AConsoleWriteSaysWhetherItTookEveryByte) {
   FakeWin32 win32;
   WindowsEnv env(FakeWin32::Calls());
   EXPECT_TRUE(env.ConsoleWrite("banner"));
+  // cppcheck-suppress unreadVariable ; read through the Win32 calls
   win32.output_room = 3;
   EXPECT_FALSE(env.ConsoleWrite("banner"));
   EXPECT_FALSE(env.ConsoleWrite("x"));
@@ -321,6 +322,7 @@ TEST(WindowsHost, ADateThatIsNoDayEndsWithStatusTwoAndALine) {
 TEST(WindowsHost, HelpThatCannotBeWrittenEndsWithStatusOne) {
   for (const std::size_t room : {0U, 10U}) {
     FakeWin32 win32;
+    // cppcheck-suppress unreadVariable ; read through the Win32 calls
     win32.output_room = room;
     WindowsEnv env(FakeWin32::Calls());
     EXPECT_EQ(RunProgramOn(env, {"/?"}), 1) << room;
