@@ -104,15 +104,14 @@ class Env {
   virtual std::optional<LocalDate> Today() = 0;
 
   // Passes bytes to standard output at once. True when every byte was
-  // taken; false when standard output took only some or none, as when it is
-  // a broken pipe or a full disk, the rest being dropped. The run goes on
-  // either way, its console being the only way it has to report; the help
-  // and version texts, which are all their run writes, fail when they
-  // cannot be written.
+  // taken; false when standard output took only some or none (a full
+  // disk, a pipe whose reader has gone), the rest being dropped. A run's
+  // own output goes on regardless, as the console is where it reports; the
+  // help and version texts, which are nothing but their output, fail.
   virtual bool ConsoleWrite(std::string_view bytes) = 0;
-  // Passes bytes to standard error at once, for the message of a command
-  // line that asks for nothing the tool does. What it does not take is
-  // dropped: there is no other way to tell.
+  // Passes bytes to standard error at once: the one line for a command
+  // line the tool cannot answer. What it does not take is dropped, as
+  // there is no other way to tell.
   virtual void ErrorWrite(std::string_view bytes) = 0;
   // True when standard input and standard output are both the console.
   virtual bool ConsoleIsInteractive() = 0;
