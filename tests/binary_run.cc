@@ -27,8 +27,10 @@ namespace qvd4ren::testing {
 namespace fs = std::filesystem;
 
 TempDir::TempDir() : path_(NewScratchDirectory("dir-").string()) {
-  // Open to the unprivileged user of the permission tests.
-  fs::permissions(path_, fs::perms::all);
+  // Open to the unprivileged user of the permission tests, and sticky, as
+  // /tmp is, so that no one else may rename what another made here: the
+  // tool follows the links of root's, or of its own user's, made here.
+  fs::permissions(path_, fs::perms::all | fs::perms::sticky_bit);
 }
 
 TempDir::~TempDir() { scratch::RemoveAll(path_); }
@@ -139,16 +141,20 @@ std::vector<std::string> WineEnvironment(bool unprivileged) {
 
 std::vector<std::string> WineLoaderPrefix() { return {"setarch", "-R"}; }
 
-const std::string& SharedToolCopy() {
-  static const std::string copy = [] {
-    static TempDir home;
-    std::string path = home / fs::path(TheTool().program).filename().string();
-    fs::copy_file(TheTool().program, path);
+std::string SharedCopy(const std::string& program) {
+  static const TempDir home;
+  std::string path = home / fs::path(program).filename().string();
+  if (!fs::exists(path)) {
+    fs::copy_file(program, path);
     fs::permissions(path, fs::perms::owner_all | fs::perms::group_read |
                               fs::perms::group_exec | fs::perms::others_read |
                               fs::perms::others_exec);
-    return path;
-  }();
+  }
+  return path;
+}
+
+const std::string& SharedToolCopy() {
+  static const std::string copy = SharedCopy(TheTool().program);
   return copy;
 }
 
@@ -216,9 +222,19 @@ std::string FaultPreload() {
 
 std::vector<std::string> ToolCommand(const RunOptions& options) {
   std::vector<std::string> command;
+  if (options.without_proc) {
+    command = {"unshare",
+               "--mount",
+               "--propagation",
+               "private",
+               "sh",
+               "-c",
+               R"(umount -l /proc && exec "$0" "$@")"};
+  }
   const bool unprivileged = options.unprivileged && RunningAsRoot();
   if (unprivileged) {
-    command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    command.insert(command.end(), {"setpriv", "--reuid=65534", "--regid=65534",
+                                   "--clear-groups"});
   }
   if (UnderWine()) {
     const std::vector<std::string> wine = WineEnvironment(unprivileged);

@@ -92,6 +92,17 @@ rating=$(systemd-analyze security --offline=true "$service" 2>&1 |
   sed -n 's/.*Overall exposure level for qvd4ren.service: //p')
 echo "the example service's exposure: $rating"
 systemd-analyze security --offline=true --threshold=20 "$service" >/dev/null
+# The figure the README and the manual give.
+source_tree=$(dirname "$0")/..
+said=$(tr -s ' \n' '  ' <"$source_tree/README.md" |
+  sed -n 's/.*qvd4ren.service` rates it \([0-9.]*\);.*/\1/p')
+[[ $said == "${rating%% *}" ]] ||
+  { echo "the README rates the service ${said:-nothing}" >&2; exit 1; }
+said=$(MANWIDTH=300 man -l "$source_tree/docs/qvd4ren.1" 2>/dev/null |
+  col -b | tr -s ' \n' '  ' | sed -n 's/.*rates the service \([0-9.]*\) .*/\1/p')
+[[ $said == "${rating%% *}" ]] ||
+  { echo "the manual rates the service ${said:-nothing}" >&2; exit 1; }
+echo "the README and the manual give that figure"
 
 if [[ $(id -u) -ne 0 ]]; then
   echo "not root: the package is not installed"

@@ -26,8 +26,8 @@ OpenResult GivenDayEnv::OpenExisting(const std::string& name, Judge judge) {
   return host_.OpenExisting(name, judge);
 }
 
-OpenResult GivenDayEnv::CreateNew(const std::string& name) {
-  return host_.CreateNew(name);
+OpenResult GivenDayEnv::CreateNew(const std::string& name, Judge judge) {
+  return host_.CreateNew(name, judge);
 }
 
 FileFault GivenDayEnv::Truncate(FileHandle handle) {

@@ -45,7 +45,7 @@ class DosEnv final : public Env {
   void WaitForKeystroke() override;
   PathResult FullPath(std::string_view name) override;
   OpenResult OpenExisting(const std::string& name, Judge judge) override;
-  OpenResult CreateNew(const std::string& name) override;
+  OpenResult CreateNew(const std::string& name, Judge judge) override;
   FileFault Truncate(FileHandle handle) override;
   WriteResult Write(FileHandle handle, std::string_view bytes) override;
   FileFault Close(FileHandle handle) override;

@@ -166,11 +166,11 @@ TEST_P(DosEnvFileCall, GivesTheFaultOfDosAnswer) {
       fault = env.OpenExisting(name, JudgeExisting).fault;
       break;
     case Call::kCreateNew:
-      fault = env.CreateNew(name).fault;
+      fault = env.CreateNew(name, JudgeExisting).fault;
       break;
     case Call::kWrite:
     case Call::kClose: {
-      const OpenResult created = env.CreateNew(name);
+      const OpenResult created = env.CreateNew(name, JudgeExisting);
       ASSERT_EQ(created.fault, FileFault::kNone);
       if (c.call == Call::kWrite) {
         const WriteResult written = env.Write(created.handle, "screen");

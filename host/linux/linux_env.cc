@@ -135,8 +135,8 @@ OpenResult LinuxEnv::OpenExisting(const std::string& name, Judge judge) {
   return OpenExistingFile(name, judge);
 }
 
-OpenResult LinuxEnv::CreateNew(const std::string& name) {
-  return CreateNewFile(name);
+OpenResult LinuxEnv::CreateNew(const std::string& name, Judge judge) {
+  return CreateNewFile(name, judge);
 }
 
 FileFault LinuxEnv::Truncate(FileHandle handle) {

@@ -1,5 +1,6 @@
 #include "host/linux/linux_env.h"
 
+#include "host/fake/recording_judge.h"
 #include "tests/scratch_directory.h"
 
 #include <fcntl.h>
@@ -80,7 +81,7 @@ std::string StandardDescriptorsAfterStart(std::initializer_list<int> closed) {
       for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         seen += std::to_string(fd) + ": " + Describe(fd) + ", ";
       }
-      const OpenResult file = env.CreateNew("WELCOME.ANS");
+      const OpenResult file = env.CreateNew("WELCOME.ANS", Judging);
       seen += file.fault == FileFault::kNone && file.handle > STDERR_FILENO
                   ? "a new file above them"
                   : "a new file on " + std::to_string(file.handle);

@@ -137,13 +137,17 @@ OpenResult Identified(const Win32Calls& calls, HANDLE handle, HostCall call) {
   return {AsFileHandle(handle), IdOf(info), FileFault::kNone};
 }
 
+// The directory that holds a name, as this host shows it to the judge where
+// it opens a file by its name again: it tells no owners or rights.
+constexpr FileFacts kDirectory{.kind = FileFacts::Kind::kDirectory};
+
 // Opens for writing the file `name` looked at as `look`, if it is no link
 // and `judge` lets it be.
 OpenResult OpenLooked(const Win32Calls& calls, const std::wstring& name,
                       HANDLE look, Judge judge) {
   using Kind = FileFacts::Kind;
   if (!IsDiskFile(calls, look)) {
-    if (const FileFault verdict = judge({.kind = Kind::kOther});
+    if (const FileFault verdict = judge({.kind = Kind::kOther}, nullptr);
         verdict != FileFault::kNone) {
       return Refused(verdict);
     }
@@ -172,8 +176,10 @@ OpenResult OpenLooked(const Win32Calls& calls, const std::wstring& name,
                                                            : Kind::kRegular,
       .names = info.nNumberOfLinks,
       .read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0,
+      .reopened_by_name = reparse,
   };
-  if (const FileFault verdict = judge(facts); verdict != FileFault::kNone) {
+  if (const FileFault verdict = judge(facts, reparse ? &kDirectory : nullptr);
+      verdict != FileFault::kNone) {
     return Refused(verdict);
   }
   // The look's own file again; but data kept by a file system filter (a
@@ -258,7 +264,7 @@ OpenResult WindowsEnv::OpenExisting(const std::string& name, Judge judge) {
   return opened;
 }
 
-OpenResult WindowsEnv::CreateNew(const std::string& name) {
+OpenResult WindowsEnv::CreateNew(const std::string& name, Judge /*judge*/) {
   // Exclusive: whatever has come to stand at the name, a link included,
   // makes it fail.
   const HANDLE handle = OpenForWriting(calls_, Wide(name), CREATE_NEW,

@@ -70,10 +70,10 @@ class WindowsFilesTest : public ::testing::Test {
 TEST_F(WindowsFilesTest, ACreateFindingTheNameTakenChangesNothing) {
   // As another run's, made between the look and the create.
   Write("WELCOME.ANS", "another run's");
-  EXPECT_EQ(env_.CreateNew("WELCOME.ANS").fault, FileFault::kExists);
+  EXPECT_EQ(env_.CreateNew("WELCOME.ANS", Judging).fault, FileFault::kExists);
   EXPECT_EQ(Read("WELCOME.ANS"), "another run's");
   fs::create_directory("WELCOME.MSG");
-  EXPECT_EQ(env_.CreateNew("WELCOME.MSG").fault, FileFault::kExists);
+  EXPECT_EQ(env_.CreateNew("WELCOME.MSG", Judging).fault, FileFault::kExists);
 }
 
 TEST_F(WindowsFilesTest, TwoRunsMayHoldOneFileAtOnce) {
@@ -195,7 +195,7 @@ TEST(WindowsHost, ALinkAtEitherNameIsRefusedAndNothingOpenedThroughIt) {
       // The first turn of an output file's opening.
       OpenResult opened = env.OpenExisting(name, Judging);
       if (opened.fault == FileFault::kNotFound) {
-        opened = env.CreateNew(name);
+        opened = env.CreateNew(name, Judging);
       }
       EXPECT_EQ(opened.fault, row.fault);
       EXPECT_TRUE(g_judged.empty());
