@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -15,13 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/dosbox_session.h"
+#include "tests/dos_build.h"
 #include "tests/i8086_code.h"
 
 namespace qvd4ren::testing {
 namespace {
-
-namespace fs = std::filesystem;
 
 using Bytes = std::vector<std::uint8_t>;
 using Flow = Instruction8086::Flow;
@@ -222,11 +219,9 @@ std::map<std::string, std::uint32_t> Symbols(
 // the 8086's; every way that an older processor takes shows the message
 // and ends the program, and the way on shows nothing.
 TEST(DosEntry, AProcessorOlderThanA386IsToldSoInItsOwnInstructions) {
+  SkipWithoutDosBuild();
+  if (IsSkipped()) return;
   const std::string program = DosBuild() + "/QVD4REN.COM";
-  if (DosBuild().empty() || !fs::exists(program)) {
-    GTEST_SKIP() << "no DOS build: QVD4REN_DOS_BUILD names no directory "
-                    "with QVD4REN.COM";
-  }
   std::ifstream in(program, std::ios::binary);
   const Bytes code{std::istreambuf_iterator<char>(in),
                    std::istreambuf_iterator<char>()};
