@@ -129,9 +129,16 @@ class Env {
   // when the clock's time cannot be turned into a local date.
   virtual std::optional<LocalDate> Today() = 0;
 
-  // Passes bytes to standard output at once. Never fails: a failed or short
-  // write is dropped, also when standard output is closed or a broken pipe.
-  virtual void ConsoleWrite(std::string_view bytes) = 0;
+  // Passes bytes to standard output at once. True when every byte was
+  // taken; false when standard output took only some or none (a full
+  // disk, a pipe whose reader has gone), the rest being dropped. A run's
+  // own output goes on regardless, as the console is where it reports; the
+  // help and version texts, which are nothing but their output, fail.
+  virtual bool ConsoleWrite(std::string_view bytes) = 0;
+  // Passes bytes to standard error at once: the one line for a command
+  // line the tool cannot answer. What it does not take is dropped, as
+  // there is no other way to tell.
+  virtual void ErrorWrite(std::string_view bytes) = 0;
   // True when standard input and standard output are both the console.
   virtual bool ConsoleIsInteractive() = 0;
   // Waits briefly, drops what was typed ahead, then waits for one keystroke,

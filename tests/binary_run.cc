@@ -399,7 +399,9 @@ RunResult RunTool(const TempDir& dir, const RunOptions& options) {
       [&] {
         const int null = open("/dev/null", O_RDONLY);
         dup2(null, STDIN_FILENO);
-        dup2(pipe_fds[1], STDOUT_FILENO);
+        dup2(options.output == Output::kFull ? open("/dev/full", O_WRONLY)
+                                             : pipe_fds[1],
+             STDOUT_FILENO);
         if (options.capture_errors) dup2(error_fds[1], STDERR_FILENO);
         ExecTool(dir, command, options.subdirectory);
       },

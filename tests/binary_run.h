@@ -46,7 +46,8 @@ enum class Output {
   // library has loaded; at the end, standard error tells where descriptor 1
   // then leads (kDescriptorOneOnNull when all is well).
   kClosed,
-  kReaderGone  // a pipe whose reader has gone
+  kReaderGone,  // a pipe whose reader has gone
+  kFull         // /dev/full, which takes no byte: a full disk
 };
 
 // What a run with Output::kClosed tells on standard error at its end when

@@ -1,5 +1,6 @@
 #include "tests/dos_cases.h"
 
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -241,6 +242,51 @@ std::vector<DosCase> DosCases() {
   cases.push_back({.name = "OtherWordsGiveTheNormalRun",
                    .steps = {Writes("3 /h --helpme")},
                    .left = ScreensOfJune4th1994()});
+
+  // The date option, the machine's clock in 2001, where every day gives
+  // the end-of-term screen: the screens of the day named, each day in
+  // another of the ways DOS users may write it.
+  {
+    const char* const ways[] = {"/DATE ", "/date:", "--date ",
+                                "/Date:", "--DATE="};
+    std::size_t way = 0;
+    for (const NamedDay& d : NamedDays()) {
+      cases.push_back(
+          {.name = "TheDateOptionWritesTheScreensOf " + std::string(d.text),
+           .date = "06-04-2001",
+           .board = LongerScreens(),
+           .steps = {Writes(ways[way++ % std::size(ways)] +
+                            std::string(d.text))},
+           .left = Screens(d.ansi, d.plain)});
+    }
+  }
+  // A value that is no day, or none: standard output stays empty, and the
+  // line goes to standard error, the console, which the command line's
+  // ">" leaves alone, so it is read from the screen. Nothing is touched.
+  // There is no empty word on a DOS command line: "/DATE:" and "--date="
+  // give the empty value.
+  {
+    DosCase refused{
+        .name = "ADateThatIsNoDayTouchesNothing",
+        .date = "06-04-2001",
+        .board = {
+            .files = {{"WELCOME.ANS", "a screen the Sysop made by hand\r\n"}}}};
+    std::vector<std::string> lines = {"/DATE", "/DATE:", "--date="};
+    for (const std::string& value : ValuesThatAreNoDay()) {
+      if (!value.empty()) lines.push_back("/DATE " + value);
+    }
+    const std::string line =
+        "QVD4REN: /DATE and --date take a day as MM-DD-YYYY, such as "
+        "06-04-1994\r\n";
+    for (const std::string& words : lines) {
+      refused.steps.push_back({.words = words, .status = 2});
+      refused.steps.push_back({.words = words,
+                               .output = line,
+                               .status = 2,
+                               .console = Step::Console::kShown});
+    }
+    cases.push_back(refused);
+  }
 
   // The DOS versions it refuses.
   cases.push_back({.name = "DosOneEndsAtOnceWithNothingShown",

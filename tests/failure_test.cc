@@ -225,7 +225,7 @@ TEST(Failure, ALostConsoleChangesNeitherTheFilesNorTheStatus) {
   TempDir reference;
   full_plain_file(reference);
   ASSERT_EQ(RunTool(reference).status, 1);
-  for (Output output : {Output::kClosed, Output::kReaderGone}) {
+  for (Output output : {Output::kClosed, Output::kReaderGone, Output::kFull}) {
     TempDir dir;
     full_plain_file(dir);
     const RunResult run =

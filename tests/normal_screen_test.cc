@@ -45,7 +45,7 @@ TEST(NormalScreen, ReplacesAnOlderLongerScreenCompletely) {
 TEST(NormalScreen, ALostConsoleChangesNothing) {
   TempDir reference;
   ASSERT_EQ(RunTool(reference).status, 0);
-  for (Output output : {Output::kClosed, Output::kReaderGone}) {
+  for (Output output : {Output::kClosed, Output::kReaderGone, Output::kFull}) {
     TempDir dir;
     const RunResult run =
         RunTool(dir, {.capture_errors = true, .output = output});

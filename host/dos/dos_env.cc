@@ -68,8 +68,12 @@ std::optional<LocalDate> DosEnv::Today() {
                    static_cast<int>(date.dx & 0xFFU)};
 }
 
-void DosEnv::ConsoleWrite(std::string_view bytes) {
-  dos::WriteStandardOutput(bytes);
+bool DosEnv::ConsoleWrite(std::string_view bytes) {
+  return dos::WriteStandardOutput(bytes);
+}
+
+void DosEnv::ErrorWrite(std::string_view bytes) {
+  dos::WriteToHandle(dos::kStandardError, bytes);
 }
 
 void DosEnv::WaitForKeystroke() {

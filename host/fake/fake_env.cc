@@ -78,7 +78,17 @@ std::optional<LocalDate> FakeEnv::Today() {
   return today;
 }
 
-void FakeEnv::ConsoleWrite(std::string_view bytes) { console += bytes; }
+bool FakeEnv::ConsoleWrite(std::string_view bytes) {
+  const std::size_t taken =
+      console_room ? std::min(*console_room, bytes.size()) : bytes.size();
+  console += bytes.substr(0, taken);
+  if (console_room) {
+    *console_room -= taken;
+  }
+  return taken == bytes.size();
+}
+
+void FakeEnv::ErrorWrite(std::string_view bytes) { errors += bytes; }
 
 void FakeEnv::WaitForKeystroke() { ++keystrokes_waited; }
 

@@ -35,6 +35,10 @@ class FakeEnv : public Env {
   int clock_reads = 0;
 
   std::string console;
+  // Bytes standard output can still take, if limited, as a full disk: a
+  // write beyond it is short.
+  std::optional<std::size_t> console_room;
+  std::string errors;  // standard error
   bool interactive = false;
   int keystrokes_waited = 0;
 
@@ -102,7 +106,8 @@ class FakeEnv : public Env {
   std::vector<Operation> operation_log;
 
   std::optional<LocalDate> Today() override;
-  void ConsoleWrite(std::string_view bytes) override;
+  bool ConsoleWrite(std::string_view bytes) override;
+  void ErrorWrite(std::string_view bytes) override;
   bool ConsoleIsInteractive() override { return interactive; }
   void WaitForKeystroke() override;
   PathResult FullPath(std::string_view name) override;

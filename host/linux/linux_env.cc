@@ -40,6 +40,19 @@ bool IsTerminal(int fd) {
   return tcgetattr(fd, &modes) == 0;
 }
 
+// Every byte to `fd`, unless a write takes none.
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n =
+        RetryInterrupted([&] { return write(fd, bytes.data(), bytes.size()); });
+    if (n <= 0) {
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
 void Ignore(int signal) {
   struct sigaction ignored {};
   ignored.sa_handler = SIG_IGN;
@@ -73,15 +86,12 @@ std::optional<LocalDate> LinuxEnv::Today() {
   return LocalDateOf(local);
 }
 
-void LinuxEnv::ConsoleWrite(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = RetryInterrupted(
-        [&] { return write(STDOUT_FILENO, bytes.data(), bytes.size()); });
-    if (n <= 0) {
-      return;  // nobody to tell: the console is the report's only way out
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+bool LinuxEnv::ConsoleWrite(std::string_view bytes) {
+  return WriteAll(STDOUT_FILENO, bytes);
+}
+
+void LinuxEnv::ErrorWrite(std::string_view bytes) {
+  WriteAll(STDERR_FILENO, bytes);
 }
 
 bool LinuxEnv::ConsoleIsInteractive() {

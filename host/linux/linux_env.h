@@ -27,7 +27,8 @@ class LinuxEnv final : public Env {
   LinuxEnv();
 
   std::optional<LocalDate> Today() override;
-  void ConsoleWrite(std::string_view bytes) override;
+  bool ConsoleWrite(std::string_view bytes) override;
+  void ErrorWrite(std::string_view bytes) override;
   bool ConsoleIsInteractive() override;
   void WaitForKeystroke() override;
   PathResult FullPath(std::string_view name) override;

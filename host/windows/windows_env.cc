@@ -38,6 +38,22 @@ void EnsureStandardHandle(const Win32Calls& calls, DWORD which) {
   }
 }
 
+// Every byte to the standard handle `handle`, unless a write takes none.
+bool WriteAll(const Win32Calls& calls, HANDLE handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const auto chunk =
+        static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30U));
+    DWORD written = 0;
+    if (calls.WriteFile(handle, bytes.data(), chunk, &written, nullptr) ==
+            FALSE ||
+        written == 0) {
+      return false;
+    }
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
 // Byte texts are in the system's ANSI code page, as for CreateFileA.
 std::wstring Wide(std::string_view text) {
   if (text.empty()) {
@@ -215,19 +231,12 @@ std::optional<LocalDate> WindowsEnv::Today() {
   return LocalDate{now.wYear, now.wMonth, now.wDay};
 }
 
-void WindowsEnv::ConsoleWrite(std::string_view bytes) {
-  HANDLE output = calls_.GetStdHandle(STD_OUTPUT_HANDLE);
-  while (!bytes.empty()) {
-    const auto chunk =
-        static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30U));
-    DWORD written = 0;
-    if (calls_.WriteFile(output, bytes.data(), chunk, &written, nullptr) ==
-            FALSE ||
-        written == 0) {
-      return;  // nobody to tell: the console is the report's only way out
-    }
-    bytes.remove_prefix(written);
-  }
+bool WindowsEnv::ConsoleWrite(std::string_view bytes) {
+  return WriteAll(calls_, calls_.GetStdHandle(STD_OUTPUT_HANDLE), bytes);
+}
+
+void WindowsEnv::ErrorWrite(std::string_view bytes) {
+  WriteAll(calls_, calls_.GetStdHandle(STD_ERROR_HANDLE), bytes);
 }
 
 bool WindowsEnv::ConsoleIsInteractive() {

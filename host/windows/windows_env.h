@@ -36,7 +36,8 @@ class WindowsEnv final : public Env {
   explicit WindowsEnv(const Win32Calls& calls);
 
   std::optional<LocalDate> Today() override;
-  void ConsoleWrite(std::string_view bytes) override;
+  bool ConsoleWrite(std::string_view bytes) override;
+  void ErrorWrite(std::string_view bytes) override;
   bool ConsoleIsInteractive() override;
   void WaitForKeystroke() override;
   PathResult FullPath(std::string_view name) override;

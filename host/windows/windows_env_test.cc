@@ -13,10 +13,14 @@
 #include <vector>
 
 #include "host/env_contract.h"
+#include "host/fake/fake_env.h"
 #include "host/fake/fake_win32.h"
 #include "host/fake/recording_judge.h"
 #include "output/opening.h"
+#include "output/startup_checks.h"
+#include "tests/expected_text.h"
 #include "tests/scratch_directory.h"
+#include "welcome/program.h"
 
 namespace qvd4ren {
 namespace {
@@ -369,6 +373,73 @@ TEST(WindowsHost, AFileSwappedBetweenTheLookAndTheOpenIsNotWritten) {
       EXPECT_EQ(win32.Data(L"WELCOME.ANS"), "not judged");
     }
     EXPECT_EQ(win32.open_files(), 0U);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The standard handles, through the double.
+
+// Standard output says whether it took every byte, as a file on a full
+// disk takes some or none; standard error is a handle of its own.
+TEST(WindowsHost, AConsoleWriteSaysWhetherItTookEveryByte) {
+  FakeWin32 win32;
+  WindowsEnv env(FakeWin32::Calls());
+  EXPECT_TRUE(env.ConsoleWrite("banner"));
+  // cppcheck-suppress unreadVariable ; read through the Win32 calls
+  win32.output_room = 3;
+  EXPECT_FALSE(env.ConsoleWrite("banner"));
+  EXPECT_FALSE(env.ConsoleWrite("x"));
+  EXPECT_EQ(win32.output, "bannerban");
+  env.ErrorWrite("message\r\n");
+  EXPECT_EQ(win32.errors, "message\r\n");
+}
+
+constexpr About kWindowsAbout = {.name = "qvd4ren",
+                                 .version = "1.0.0",
+                                 .platform = "64-bit Windows",
+                                 .documents = "More in README.txt.",
+                                 .line_end = "\r\n",
+                                 .slash_options = true};
+
+int RunProgramOn(WindowsEnv& env, const std::vector<const char*>& words) {
+  return ExitStatusOf(
+      [&] { RunProgram(env, words, kWindowsAbout, kTextRoom); });
+}
+
+// Whatever the computer's clock says.
+TEST(WindowsHost, TheProgramWritesTheScreensOfTheDayNamed) {
+  FakeWin32 win32;
+  WindowsEnv env(FakeWin32::Calls());
+  EXPECT_EQ(RunProgramOn(env, {"/date", "06-04-1994"}), 0);
+  EXPECT_EQ(win32.output, testing::ConsoleBanner());
+  EXPECT_EQ(win32.errors, "");
+  EXPECT_EQ(win32.Data(L"WELCOME.ANS"),
+            testing::NormalAnsi(testing::June4th1994()));
+  EXPECT_EQ(win32.Data(L"WELCOME.MSG"),
+            testing::NormalPlain(testing::June4th1994()));
+}
+
+TEST(WindowsHost, ADateThatIsNoDayEndsWithStatusTwoAndALine) {
+  FakeWin32 win32;
+  WindowsEnv env(FakeWin32::Calls());
+  EXPECT_EQ(RunProgramOn(env, {"/DATE:02-30-1994"}), 2);
+  EXPECT_EQ(win32.output, "");
+  EXPECT_EQ(win32.errors,
+            "qvd4ren: /DATE and --date take a day as MM-DD-YYYY, such as "
+            "06-04-1994\r\n");
+  EXPECT_FALSE(win32.Exists(L"WELCOME.ANS"));
+  EXPECT_FALSE(win32.Exists(L"WELCOME.MSG"));
+}
+
+TEST(WindowsHost, HelpThatCannotBeWrittenEndsWithStatusOne) {
+  for (const std::size_t room : {0U, 10U}) {
+    FakeWin32 win32;
+    // cppcheck-suppress unreadVariable ; read through the Win32 calls
+    win32.output_room = room;
+    WindowsEnv env(FakeWin32::Calls());
+    EXPECT_EQ(RunProgramOn(env, {"/?"}), 1) << room;
+    EXPECT_EQ(win32.output.size(), room);
+    EXPECT_EQ(win32.errors, "qvd4ren: cannot write to standard output\r\n");
   }
 }
 
