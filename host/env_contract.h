@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/env.h"
@@ -26,6 +27,7 @@ enum class Feature {
   kExclusiveCreate,  // a create that fails on a file already there
   kLimitedSpace,     // a medium that can be made to take only so much
   kFailingClose,     // a close that can be made to fail
+  kLimitedOutput,    // a standard output that can be made to take only so much
 };
 
 // A host under the contract: its Env, in a current directory that was empty
@@ -56,6 +58,18 @@ class ContractHost {
   virtual void LeaveSpace(std::size_t bytes) = 0;
   // The next close of the file `name` fails (kFailingClose).
   virtual void FailCloseOf(const std::string& name) = 0;
+
+  // What standard output and standard error received of `output`, passed
+  // through ConsoleWrite, and of `errors`, through ErrorWrite, with a
+  // standard output that takes `takes` bytes at most where given
+  // (kLimitedOutput); and what ConsoleWrite said.
+  struct Shown {
+    bool taken = false;
+    std::string output;
+    std::string errors;
+  };
+  virtual Shown Console(std::string_view output, std::string_view errors,
+                        std::optional<std::size_t> takes) = 0;
 
   // Files the host has open now; none where that cannot be counted.
   virtual std::optional<std::size_t> OpenFiles() = 0;

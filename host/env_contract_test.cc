@@ -36,6 +36,24 @@ namespace {
 constexpr const char* kName = "WELCOME.ANS";
 constexpr const char* kTarget = "TARGET.TXT";
 
+TEST_P(EnvContract, ConsoleAndErrorWritesReachTheirOwnStreams) {
+  const ContractHost::Shown shown =
+      host().Console("banner\r\n", "error\r\n", std::nullopt);
+  EXPECT_TRUE(shown.taken);
+  EXPECT_EQ(shown.output, "banner\r\n");
+  EXPECT_EQ(shown.errors, "error\r\n");
+}
+
+TEST_P(EnvContract, AConsoleWriteSaysWhenNotEveryByteWasTaken) {
+  SKIP_WITHOUT(Feature::kLimitedOutput);
+  const ContractHost::Shown some = host().Console("banner\r\n", "", 3);
+  EXPECT_FALSE(some.taken);
+  EXPECT_EQ(some.output, "ban");
+  const ContractHost::Shown none = host().Console("banner\r\n", "", 0);
+  EXPECT_FALSE(none.taken);
+  EXPECT_EQ(none.output, "");
+}
+
 TEST_P(EnvContract, AMissingFileIsNotFoundAndNothingIsMade) {
   EXPECT_EQ(env().OpenExisting(kName, Judging).fault, FileFault::kNotFound);
   EXPECT_TRUE(g_judged.empty());

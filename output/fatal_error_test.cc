@@ -114,7 +114,7 @@ TEST(FatalError, AFailureWhileClosingGetsItsOwnReportAndOnePrompt) {
   env.interactive = true;
   // Each file's first piece takes the last room, so that both meet a full
   // disk at close.
-  env.free_space = 1024;
+  env.free_bytes = 1024;
   const int status = RunStatus(env, [](LineWriter& out) {
     out.OpenOutput("welcome.ans", 1);
     out.OpenOutput("welcome.msg", 2);

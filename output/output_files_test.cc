@@ -223,16 +223,16 @@ std::vector<FailureCase> Failures() {
          Fill(writer, 1, 600);
        },
        57, ""},
-      {"medium full while adding", [](FakeEnv& env) { env.free_space = 100; },
+      {"medium full while adding", [](FakeEnv& env) { env.free_bytes = 100; },
        WriteThenClose(600), 61, std::string(100, 'x')},
       {"write refused at close",
        [](FakeEnv& env) { env.write_fault[kAns] = FileFault::kAccessDenied; },
        WriteThenClose(10), 75, ""},
-      {"medium full at close", [](FakeEnv& env) { env.free_space = 520; },
+      {"medium full at close", [](FakeEnv& env) { env.free_bytes = 520; },
        WriteThenClose(600), 61, std::string(520, 'x')},
       {"medium full at close, and the close fails",
        [](FakeEnv& env) {
-         env.free_space = 520;
+         env.free_bytes = 520;
          env.close_fault[kAns] = FileFault::kDeviceError;
        },
        WriteThenClose(600), 61, std::string(520, 'x')},

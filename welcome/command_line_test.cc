@@ -203,7 +203,7 @@ TEST(CommandLine, HelpOrVersionThatCannotBeWrittenEndsWithStatusOne) {
     for (const char* word : {"--help", "--version"}) {
       for (const std::size_t room : {0U, 10U}) {
         FakeEnv env;
-        env.console_room = room;
+        env.console_free_bytes = room;
         const Answer answer = AnswerTo({word}, about, env);
         EXPECT_EQ(answer.status, 1) << word << room;
         EXPECT_EQ(answer.errors, std::string(about.name) +

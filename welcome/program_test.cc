@@ -67,10 +67,10 @@ constexpr Board kBoards[] = {
     [](FakeEnv& env) { env.facts[kAns] = {.read_only = true}; },
     [](FakeEnv& env) { env.create_fault[kMsg] = FileFault::kNoDirectoryEntry; },
     [](FakeEnv& env) { env.close_fault[kAns] = FileFault::kDeviceError; },
-    [](FakeEnv& env) { env.free_space = 700; },
+    [](FakeEnv& env) { env.free_bytes = 700; },
     [](FakeEnv& env) {
       env.interactive = true;
-      env.free_space = 0;
+      env.free_bytes = 0;
     },
 };
 

@@ -68,6 +68,7 @@ class DosHost : public ContractHost {
                           : "";
       case Feature::kLimitedSpace:
       case Feature::kFailingClose:
+      case Feature::kLimitedOutput:
         return {};
     }
     return {};
@@ -98,6 +99,17 @@ class DosHost : public ContractHost {
   // As a network drive's server that cannot write the file out.
   void FailCloseOf(const std::string& /*name*/) override {
     dos_.failures[0x3E] = {0x05, 0x05, {}};
+  }
+  // Standard output redirected to a file, which a full disk may limit.
+  Shown Console(std::string_view output, std::string_view errors,
+                std::optional<std::size_t> takes) override {
+    dos_.console.clear();
+    dos_.errors.clear();
+    dos_.output_free_bytes = takes;
+    const bool taken = env_.ConsoleWrite(output);
+    env_.ErrorWrite(errors);
+    dos_.output_free_bytes.reset();
+    return {taken, dos_.console, dos_.errors};
   }
   std::optional<std::size_t> OpenFiles() override {
     return dos_.open_handles();
@@ -431,10 +443,10 @@ struct ProgramRun {
 // WELCOME.ANS the Sysop made by hand.
 ProgramRun RunProgramOn(DosVersion version, LocalDate today,
                         const std::vector<const char*>& words,
-                        std::optional<std::size_t> output_room = {}) {
+                        std::optional<std::size_t> output_free_bytes = {}) {
   FakeDos dos(version);
   dos.output_is_console = false;
-  dos.output_room = output_room;
+  dos.output_free_bytes = output_free_bytes;
   dos.year = static_cast<std::uint16_t>(today.year);
   dos.month = static_cast<std::uint8_t>(today.month);
   dos.day = static_cast<std::uint8_t>(today.day);

@@ -89,7 +89,7 @@ class FakeDos {
   std::string console;  // the bytes written to standard output
   // Bytes standard output can still take, if limited: redirected to a file
   // on a full disk, where a write takes only so much.
-  std::optional<std::size_t> output_room;
+  std::optional<std::size_t> output_free_bytes;
   std::string errors;  // the bytes written to standard error, the console
   bool raw = false;    // the console's raw mode
   bool break_checking = true;

@@ -80,10 +80,10 @@ std::optional<LocalDate> FakeEnv::Today() {
 
 bool FakeEnv::ConsoleWrite(std::string_view bytes) {
   const std::size_t taken =
-      console_room ? std::min(*console_room, bytes.size()) : bytes.size();
+      console_free_bytes ? std::min(*console_free_bytes, bytes.size()) : bytes.size();
   console += bytes.substr(0, taken);
-  if (console_room) {
-    *console_room -= taken;
+  if (console_free_bytes) {
+    *console_free_bytes -= taken;
   }
   return taken == bytes.size();
 }
@@ -213,9 +213,9 @@ WriteResult FakeEnv::Write(FileHandle handle, std::string_view bytes) {
     return {0, fault};
   }
   std::size_t taken = bytes.size();
-  if (free_space) {
-    taken = std::min(taken, *free_space);
-    *free_space -= taken;
+  if (free_bytes) {
+    taken = std::min(taken, *free_bytes);
+    *free_bytes -= taken;
   }
   return {Put(open, bytes.substr(0, taken)), taken < bytes.size()
                                                  ? FileFault::kMediumFull

@@ -37,7 +37,7 @@ class FakeEnv : public Env {
   std::string console;
   // Bytes standard output can still take, if limited, as a full disk: a
   // write beyond it is short.
-  std::optional<std::size_t> console_room;
+  std::optional<std::size_t> console_free_bytes;
   std::string errors;  // standard error
   bool interactive = false;
   int keystrokes_waited = 0;
@@ -78,13 +78,13 @@ class FakeEnv : public Env {
   std::vector<std::string> history;
 
   // Faults to inject, by full path. A fault is reported once and then
-  // cleared, except `free_space`, which stays.
+  // cleared, except `free_bytes`, which stays.
   std::map<std::string, FileFault> open_fault, create_fault, truncate_fault,
       write_fault, close_fault;
   std::optional<FileFault> path_fault;
   // Bytes the medium can still take, if limited: a write beyond it takes
   // what fits and finds the medium full.
-  std::optional<std::size_t> free_space;
+  std::optional<std::size_t> free_bytes;
 
   // Host operations so far (clock, path, open, create, truncate, write,
   // close; a look and the open that follows it are one), counted from 0,

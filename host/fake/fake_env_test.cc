@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/env_contract.h"
@@ -44,9 +45,19 @@ class FakeHost : public ContractHost {
   void PutLink(const std::string& name, const std::string& target) override {
     env_.links[Path(name)] = Path(target);
   }
-  void LeaveSpace(std::size_t bytes) override { env_.free_space = bytes; }
+  void LeaveSpace(std::size_t bytes) override { env_.free_bytes = bytes; }
   void FailCloseOf(const std::string& name) override {
     env_.close_fault[Path(name)] = FileFault::kDeviceError;
+  }
+  Shown Console(std::string_view output, std::string_view errors,
+                std::optional<std::size_t> takes) override {
+    env_.console.clear();
+    env_.errors.clear();
+    env_.console_free_bytes = takes;
+    const bool taken = env_.ConsoleWrite(output);
+    env_.ErrorWrite(errors);
+    env_.console_free_bytes.reset();
+    return {taken, env_.console, env_.errors};
   }
   std::optional<std::size_t> OpenFiles() override {
     return env_.open_handles();

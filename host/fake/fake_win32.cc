@@ -330,9 +330,9 @@ BOOL FakeWin32::Write(HANDLE handle, const void* bytes, DWORD size,
   const std::string_view piece(static_cast<const char*>(bytes), size);
   if (Number(handle) == kOutput) {
     const std::size_t taken =
-        output_room ? std::min<std::size_t>(*output_room, size) : size;
+        output_free_bytes ? std::min<std::size_t>(*output_free_bytes, size) : size;
     if (size > 0 && taken == 0) return Fail(ERROR_DISK_FULL);
-    if (output_room) *output_room -= taken;
+    if (output_free_bytes) *output_free_bytes -= taken;
     output += piece.substr(0, taken);
     output_code_pages.push_back(state.code_page);
     *written = static_cast<DWORD>(taken);
@@ -352,13 +352,15 @@ BOOL FakeWin32::Write(HANDLE handle, const void* bytes, DWORD size,
   Type(typed_while_writing);
   std::string& data = open->file->data;
   const std::size_t at = open->position;
-  const std::size_t growth = at + size > data.size() ? at + size - data.size() : 0;
   if (free_bytes) {
-    if (growth > *free_bytes) return Fail(ERROR_DISK_FULL);
-    *free_bytes -= growth;
+    // What fits, as on a full disk; nothing fitting fails.
+    const std::size_t fits = data.size() > at ? data.size() - at : 0;
+    size = static_cast<DWORD>(std::min<std::size_t>(size, fits + *free_bytes));
+    if (size == 0 && !piece.empty()) return Fail(ERROR_DISK_FULL);
+    *free_bytes -= at + size > data.size() ? at + size - data.size() : 0;
   }
   if (data.size() < at + size) data.resize(at + size);
-  data.replace(at, size, piece);
+  data.replace(at, size, piece.substr(0, size));
   open->position += size;
   *written = size;
   return TRUE;

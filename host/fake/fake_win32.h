@@ -59,8 +59,8 @@ class FakeWin32 {
   [[nodiscard]] std::string Data(const std::wstring& name) const;
   [[nodiscard]] bool Exists(const std::wstring& name) const;
 
-  // Bytes the volume can still take, if limited: a write that would grow
-  // the files beyond them fails whole, with ERROR_DISK_FULL.
+  // Bytes the volume can still take, if limited: a write takes what fits,
+  // and fails when nothing does.
   std::optional<std::size_t> free_bytes;
   // The next close of a file fails so; its handle is closed all the same.
   std::optional<DWORD> close_error;
@@ -110,7 +110,7 @@ class FakeWin32 {
   std::vector<UINT> output_code_pages;
   // Bytes standard output can still take, if limited, as a file on a full
   // disk: a write takes what fits, and fails when nothing does.
-  std::optional<std::size_t> output_room;
+  std::optional<std::size_t> output_free_bytes;
   // Bytes written to standard error.
   std::string errors;
 

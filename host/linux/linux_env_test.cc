@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qvd4ren {
@@ -78,6 +81,31 @@ class LinuxHost : public ContractHost {
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &end), 0);
   }
   void FailCloseOf(const std::string& /*name*/) override {}
+  // Standard output and error put on files for the writes, a file size
+  // limit standing for the end of standard output's disk.
+  Shown Console(std::string_view output, std::string_view errors,
+                std::optional<std::size_t> takes) override {
+    std::fflush(nullptr);
+    const int out_before = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    const int err_before = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    for (const auto& [fd, name] : {std::pair{STDOUT_FILENO, "output"},
+                                   std::pair{STDERR_FILENO, "errors"}}) {
+      const int file = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                            0600);
+      dup2(file, fd);
+      close(file);
+    }
+    if (takes) LeaveSpace(*takes);
+    const bool taken = env_.ConsoleWrite(output);
+    env_.ErrorWrite(errors);
+    setrlimit(RLIMIT_FSIZE, &limit_);
+    dup2(out_before, STDOUT_FILENO);
+    dup2(err_before, STDERR_FILENO);
+    close(out_before);
+    close(err_before);
+    return {taken, Read("output").value_or("<missing>"),
+            Read("errors").value_or("<missing>")};
+  }
   std::optional<std::size_t> OpenFiles() override {
     return static_cast<std::size_t>(
         std::distance(fs::directory_iterator("/proc/self/fd"), {}));

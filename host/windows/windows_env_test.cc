@@ -60,6 +60,8 @@ class SystemHost : public ContractHost {
         return "no volume here can be made to fill";
       case Feature::kFailingClose:
         return "no close can be made to fail here";
+      case Feature::kLimitedOutput:
+        return "no file here can be made to fill";
       case Feature::kSecondNames:
       case Feature::kExclusiveCreate:
         return {};
@@ -93,6 +95,27 @@ class SystemHost : public ContractHost {
   }
   void FailCloseOf(const std::string& /*name*/) override {
     ADD_FAILURE() << Lacks(Feature::kFailingClose);
+  }
+  // Standard output and error set to files for the writes.
+  Shown Console(std::string_view output, std::string_view errors,
+                std::optional<std::size_t> /*takes*/) override {
+    const HANDLE out_before = GetStdHandle(STD_OUTPUT_HANDLE);
+    const HANDLE err_before = GetStdHandle(STD_ERROR_HANDLE);
+    const auto create = [](const wchar_t* name) {
+      return CreateFileW(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    const HANDLE out = create(L"output");
+    const HANDLE err = create(L"errors");
+    SetStdHandle(STD_OUTPUT_HANDLE, out);
+    SetStdHandle(STD_ERROR_HANDLE, err);
+    const bool taken = env_.ConsoleWrite(output);
+    env_.ErrorWrite(errors);
+    SetStdHandle(STD_OUTPUT_HANDLE, out_before);
+    SetStdHandle(STD_ERROR_HANDLE, err_before);
+    CloseHandle(out);
+    CloseHandle(err);
+    return {taken, ReadFile("output"), ReadFile("errors")};
   }
   // A process's handles are not counted here.
   std::optional<std::size_t> OpenFiles() override { return std::nullopt; }
@@ -134,6 +157,16 @@ class DoubleHost : public ContractHost {
   void LeaveSpace(std::size_t bytes) override { win32_.free_bytes = bytes; }
   void FailCloseOf(const std::string& /*name*/) override {
     win32_.close_error = ERROR_NETNAME_DELETED;
+  }
+  Shown Console(std::string_view output, std::string_view errors,
+                std::optional<std::size_t> takes) override {
+    win32_.output.clear();
+    win32_.errors.clear();
+    win32_.output_free_bytes = takes;
+    const bool taken = env_.ConsoleWrite(output);
+    env_.ErrorWrite(errors);
+    win32_.output_free_bytes.reset();
+    return {taken, win32_.output, win32_.errors};
   }
   std::optional<std::size_t> OpenFiles() override {
     return win32_.open_files();
@@ -379,21 +412,6 @@ TEST(WindowsHost, AFileSwappedBetweenTheLookAndTheOpenIsNotWritten) {
 // ---------------------------------------------------------------------------
 // The standard handles, through the double.
 
-// Standard output says whether it took every byte, as a file on a full
-// disk takes some or none; standard error is a handle of its own.
-TEST(WindowsHost, AConsoleWriteSaysWhetherItTookEveryByte) {
-  FakeWin32 win32;
-  WindowsEnv env(FakeWin32::Calls());
-  EXPECT_TRUE(env.ConsoleWrite("banner"));
-  // cppcheck-suppress unreadVariable ; read through the Win32 calls
-  win32.output_room = 3;
-  EXPECT_FALSE(env.ConsoleWrite("banner"));
-  EXPECT_FALSE(env.ConsoleWrite("x"));
-  EXPECT_EQ(win32.output, "bannerban");
-  env.ErrorWrite("message\r\n");
-  EXPECT_EQ(win32.errors, "message\r\n");
-}
-
 constexpr About kWindowsAbout = {.name = "qvd4ren",
                                  .version = "1.0.0",
                                  .platform = "64-bit Windows",
@@ -435,7 +453,7 @@ TEST(WindowsHost, HelpThatCannotBeWrittenEndsWithStatusOne) {
   for (const std::size_t room : {0U, 10U}) {
     FakeWin32 win32;
     // cppcheck-suppress unreadVariable ; read through the Win32 calls
-    win32.output_room = room;
+    win32.output_free_bytes = room;
     WindowsEnv env(FakeWin32::Calls());
     EXPECT_EQ(RunProgramOn(env, {"/?"}), 1) << room;
     EXPECT_EQ(win32.output.size(), room);
