@@ -75,6 +75,21 @@ bool Child::EndsBy(Clock::time_point until) const {
   return ready > 0;
 }
 
+bool Child::StopsBy(Clock::time_point until) const {
+  until = std::min(until, deadline_);
+  for (;;) {
+    siginfo_t changed{};
+    if (waitid(P_PID, static_cast<id_t>(pid_), &changed,
+               WEXITED | WSTOPPED | WNOHANG | WNOWAIT) != 0 &&
+        errno != EINTR) {
+      return false;
+    }
+    if (changed.si_pid == pid_) return changed.si_code == CLD_STOPPED;
+    if (Clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 void Child::Kill(int signal) const {
   if (group_ == Group::kOwn) {
     kill(-pid_, signal);

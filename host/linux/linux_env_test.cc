@@ -2,15 +2,16 @@
 
 #include "host/env_contract.h"
 #include "host/fake/recording_judge.h"
+#include "tests/child_process.h"
 #include "tests/scratch_directory.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -166,44 +167,39 @@ std::string Describe(int fd) {
   return target + std::string(kAccess[flags & O_ACCMODE]);
 }
 
-// In a forked child whose descriptors 0 to 2 all read /dev/zero, with
-// those in `closed` then closed: the three once the host is set up, and
-// where a new file lands.
+// In a child whose descriptors 0 to 2 all read /dev/zero, with those in
+// `closed` then closed: the three once the host is set up, and where a new
+// file lands.
 std::string StandardDescriptorsAfterStart(std::initializer_list<int> closed) {
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) return "no pipe";
-  const pid_t child = fork();
-  if (child == 0) {
-    // Above the standard descriptors, whichever the test started with.
-    const int out = fcntl(report[1], F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    const int zero = open("/dev/zero", O_RDONLY);
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) dup2(zero, fd);
-    if (zero > STDERR_FILENO) close(zero);
-    std::string seen;
-    {
-      const ScratchDirectory dir;
-      for (const int fd : closed) close(fd);
-      LinuxEnv env;
-      for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        seen += std::to_string(fd) + ": " + Describe(fd) + ", ";
-      }
-      const OpenResult file = env.CreateNew("WELCOME.ANS", Judging);
-      seen += file.fault == FileFault::kNone && file.handle > STDERR_FILENO
-                  ? "a new file above them"
-                  : "a new file on " + std::to_string(file.handle);
-    }
-    (void)write(out, seen.data(), seen.size());
-    _exit(0);
-  }
-  close(report[1]);
-  std::string seen;
-  char buffer[256];
-  for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;) {
-    seen.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(report[0]);
-  waitpid(child, nullptr, 0);
-  return seen;
+  const ScratchDirectory dir;
+  const fs::path report = dir.path() / "report";
+  testing::Child child(
+      [&] {
+        // Above the standard descriptors, whichever the test started with.
+        const int out = open(report.c_str(),
+                             O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int moved = fcntl(out, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        const int zero = open("/dev/zero", O_RDONLY);
+        for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) dup2(zero, fd);
+        if (zero > STDERR_FILENO) close(zero);
+        std::string seen;
+        for (const int fd : closed) close(fd);
+        LinuxEnv env;
+        for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+          seen += std::to_string(fd) + ": " + Describe(fd) + ", ";
+        }
+        const OpenResult file = env.CreateNew("WELCOME.ANS", Judging);
+        seen += file.fault == FileFault::kNone && file.handle > STDERR_FILENO
+                    ? "a new file above them"
+                    : "a new file on " + std::to_string(file.handle);
+        (void)write(moved, seen.data(), seen.size());
+        _exit(0);
+      },
+      std::chrono::seconds(10));
+  const testing::Ended ended = child.Finish();
+  EXPECT_FALSE(ended.killed);
+  std::ifstream in(report);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(LinuxEnvStart, ReopensClosedStandardDescriptorsOnDevNull) {

@@ -2,17 +2,18 @@
 
 #include "host/fake/recording_judge.h"
 #include "output/opening.h"
+#include "tests/child_process.h"
 #include "tests/scratch_directory.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -354,7 +355,7 @@ TEST_F(SafeOpenTest, AtMostSoManyLinksAreFollowed) {
   EXPECT_EQ(Read("screen"), "old");
 }
 
-// In a forked child with room for `spare` descriptors above those it has:
+// In a child that may open `spare` descriptors more than it has:
 // whether a chain of links, each in a directory of its own and naming the
 // next, leads to the screen at its end.
 std::string FollowedWithRoomFor(int spare, int links) {
@@ -371,19 +372,20 @@ std::string FollowedWithRoomFor(int spare, int links) {
   }
   fs::create_symlink("d0/link", "WELCOME.ANS");
   std::ofstream("screen") << "old";
-  const pid_t child = fork();
-  if (child == 0) {
-    const int lowest = fcntl(0, F_DUPFD, 0);  // the lowest free number
-    close(lowest);
-    const auto limit = static_cast<rlim_t>(lowest) + static_cast<rlim_t>(spare);
-    const rlimit room{limit, limit};
-    if (setrlimit(RLIMIT_NOFILE, &room) != 0) _exit(2);
-    const OpenResult opened = OpenExistingFile("WELCOME.ANS", Judging);
-    _exit(opened.fault == FileFault::kNone ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? std::to_string(WEXITSTATUS(status)) : "signal";
+  testing::Child child(
+      [spare] {
+        const int lowest = fcntl(0, F_DUPFD, 0);  // the lowest free number
+        close(lowest);
+        const auto limit =
+            static_cast<rlim_t>(lowest) + static_cast<rlim_t>(spare);
+        const rlimit descriptors{limit, limit};
+        if (setrlimit(RLIMIT_NOFILE, &descriptors) != 0) _exit(2);
+        const OpenResult opened = OpenExistingFile("WELCOME.ANS", Judging);
+        _exit(opened.fault == FileFault::kNone ? 0 : 1);
+      },
+      std::chrono::seconds(10));
+  const testing::Ended ended = child.Finish();
+  return ended.signalled ? "signal" : std::to_string(ended.status);
 }
 
 TEST_F(SafeOpenTest, AChainThroughDirectoriesHoldsNoDescriptorPerStep) {
