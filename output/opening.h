@@ -12,7 +12,7 @@ namespace qvd4ren {
 // looks at what stands at the name and at each link on the way, opens what
 // it looked at, and creates exclusively; which links are followed, which
 // files are refused, and what is done when a file comes or goes meanwhile,
-// is decided here (README, "Chosen on purpose").
+// is decided here (docs/chosen-on-purpose.md).
 
 // How often a file may turn out to be there after all when created, and
 // gone when opened, before the open gives up.

@@ -97,7 +97,7 @@ HANDLE OpenForWriting(const Win32Calls& calls, const std::wstring& name,
 }
 
 // The name itself looked at, never what a link at it names (no link is
-// followed: README, "Chosen on purpose"), and a directory too: for its
+// followed: docs/chosen-on-purpose.md), and a directory too: for its
 // attributes only, which no share mode keeps out.
 HANDLE Look(const Win32Calls& calls, const std::wstring& name) {
   return calls.CreateFileW(
