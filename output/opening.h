@@ -15,9 +15,9 @@ namespace qvd4ren {
 // shows the judge that too; and it creates exclusively, where the system
 // can (DOS 2 cannot, and cuts what another node made a moment ago). Which
 // links are followed, which files are refused, and what is done when a
-// file comes or goes meanwhile, is decided here and nowhere else (README,
-// "Chosen on purpose"). A host that cannot tell something the judge needs
-// shows it nothing, and is refused what needs it.
+// file comes or goes meanwhile, is decided here and nowhere else
+// (docs/chosen-on-purpose.md). A host that cannot tell something the judge
+// needs shows it nothing, and is refused what needs it.
 
 // How often a file may turn out to be there after all when created, and
 // gone when opened, before the open gives up.

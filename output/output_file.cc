@@ -19,7 +19,8 @@ FileFault OutputFile::WriteOut() {
     return FileFault::kNone;
   }
   // What stopped the write, also where it took some of the bytes first: a
-  // medium that is full, or a pipe or device that took too long.
+  // medium that is full, or a pipe or device that took too long
+  // (docs/chosen-on-purpose.md).
   return env.Write(file_.handle(), held).fault;
 }
 

@@ -13,7 +13,7 @@ void RunProgram(Env& host, std::span<const char* const> words,
   const std::optional<LocalDate> day = AnswerOptions(host, words, about);
   if (day) {
     // A day named is what the clock reads for the run, and nothing else
-    // changes (README, "Chosen on purpose").
+    // changes (docs/chosen-on-purpose.md).
     GivenDayEnv env(host, *day);
     Run(env, WelcomeRun, text_room);
   }

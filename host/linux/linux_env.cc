@@ -63,7 +63,7 @@ void Ignore(int signal) {
 }  // namespace
 
 // What the system may do to a run is settled here, not left to chance
-// (README, "Chosen on purpose").
+// (docs/chosen-on-purpose.md).
 LinuxEnv::LinuxEnv() {
   struct stat info {};
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {

@@ -18,7 +18,8 @@ struct Win32Calls;  // win32_calls.h
 // writers out gives a sharing violation. What stands at a name is looked at
 // for its attributes only; this host reads no owners or rights, so it shows
 // the judge no directory: a symbolic link or junction at the name is shown
-// as a link, which the tool's judge then refuses (output/opening.h), and
+// as a link, which the tool's judge then refuses (output/opening.h,
+// docs/chosen-on-purpose.md), and
 // one that a judge lets be is followed by the system to its end. The file
 // judged is opened again for writing as the very file looked at
 // (ReOpenFile), or, where a file system filter keeps it, by its name, and

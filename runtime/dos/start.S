@@ -6,7 +6,7 @@
 // ended. Then the stack pointer's upper half is cleared before any of the
 // compiled code runs. main gets argc and argv as the C calling convention
 // passes them, on the stack. An older processor ends with status 1, as
-// every start-up error does (README, "Chosen on purpose").
+// every start-up error does (docs/chosen-on-purpose.md).
 
         .code16
         .section .text.start, "ax"
