@@ -174,6 +174,47 @@ TEST(Failure, AFileSizeLimitIsAFullDisk) {
   EXPECT_EQ(dir.Read("WELCOME.ANS").size(), 1000U);
 }
 
+// A write that takes half of a piece, after which the write of the rest
+// fails: the message is that of what stopped it, a device gone away too,
+// and the file keeps what was taken. No device here can be made to take
+// part of a piece (a pipe takes a piece of 512 bytes whole or not at all),
+// so the library fails the write of the rest.
+TEST(Failure, APartialWriteEndsWithTheMessageOfWhatStoppedIt) {
+  if (UnderWine()) {
+    GTEST_SKIP() << "under wine the calls the library sees are wine's";
+  }
+  RunOptions options{.capture_errors = true,
+                     .environment = {"QVD4REN_CALL_LOG=/dev/stderr"},
+                     .preload = FaultPreload()};
+  int first_write = 0;
+  {
+    const TempDir dir;
+    const RunResult run = RunTool(dir, options);
+    std::istringstream log(run.errors);
+    int call = 0;
+    for (std::string line; first_write == 0 && std::getline(log, line);) {
+      ++call;
+      if (line == "write WELCOME.ANS") first_write = call;
+    }
+  }
+  ASSERT_GT(first_write, 0) << "no write of WELCOME.ANS seen";
+  const struct {
+    int error;
+    const char* message;
+  } rows[] = {{ENXIO, "Device unavailable"},
+              {EIO, "Device I/O error"},
+              {ENOSPC, "Disk full"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.message);
+    options.environment = {"QVD4REN_HALF_CALL=" + std::to_string(first_write),
+                           "QVD4REN_FAIL_ERRNO=" + std::to_string(row.error)};
+    const TempDir dir;
+    ExpectFailure(RunTool(dir, options), row.message, kTitleRow);
+    EXPECT_EQ(dir.Read("WELCOME.ANS"),
+              NormalAnsi(June4th1994()).substr(0, 256));
+  }
+}
+
 TEST(Failure, AFifoWithoutAReaderDoesNotHangTheRun) {
   if (UnderWine()) GTEST_SKIP() << "Windows has no FIFOs";
   TempDir dir;
