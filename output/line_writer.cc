@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <new>
 #include <string>
 
@@ -64,19 +65,18 @@ void LineWriter::WriteText(std::string_view text, Where where) {
 }
 
 void LineWriter::WriteNumber(std::int32_t value, Where where) {
-  // Filled from the end: the trailing space, the digits, the sign position.
+  // The sign position, the digits of the magnitude, in unsigned arithmetic
+  // so that the smallest value has one, and the trailing space.
   std::array<char, 12> form{};
-  std::size_t start = form.size();
-  form[--start] = ' ';
-  // The magnitude in unsigned arithmetic, so that the smallest value has one.
+  form[0] = value < 0 ? '-' : ' ';
   const auto bits = static_cast<std::uint32_t>(value);
-  std::uint32_t magnitude = value < 0 ? 0U - bits : bits;
-  do {
-    form[--start] = static_cast<char>('0' + magnitude % 10U);
-    magnitude /= 10U;
-  } while (magnitude != 0U);
-  form[--start] = value < 0 ? '-' : ' ';
-  Put(std::string_view(form.data() + start, form.size() - start), where);
+  char* const end = std::to_chars(form.data() + 1, form.data() + form.size(),
+                                  value < 0 ? 0U - bits : bits)
+                        .ptr;
+  *end = ' ';
+  Put(std::string_view(form.data(),
+                       static_cast<std::size_t>(end - form.data()) + 1),
+      where);
 }
 
 void LineWriter::EndLine(Where where) {
