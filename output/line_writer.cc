@@ -70,9 +70,11 @@ void LineWriter::WriteNumber(std::int32_t value, Where where) {
   std::array<char, 12> form{};
   form[0] = value < 0 ? '-' : ' ';
   const auto bits = static_cast<std::uint32_t>(value);
-  char* const end = std::to_chars(form.data() + 1, form.data() + form.size(),
-                                  value < 0 ? 0U - bits : bits)
-                        .ptr;
+  // In 64 bits, as every integer the tool writes, so that the program has
+  // one conversion, not one for each type.
+  const std::uint64_t magnitude = value < 0 ? 0U - bits : bits;
+  char* const end =
+      std::to_chars(form.data() + 1, form.data() + form.size(), magnitude).ptr;
   *end = ' ';
   Put(std::string_view(form.data(),
                        static_cast<std::size_t>(end - form.data()) + 1),

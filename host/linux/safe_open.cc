@@ -143,7 +143,8 @@ std::array<char, 32> ThroughDescriptor(int fd) {
   std::copy(kPrefix.begin(), kPrefix.end(), path.begin());
   // The last place stays the terminating zero.
   (void)std::to_chars(path.data() + kPrefix.size(),
-                      path.data() + path.size() - 1, static_cast<unsigned>(fd));
+                      path.data() + path.size() - 1,
+                      static_cast<std::uint64_t>(fd));
   return path;
 }
 
