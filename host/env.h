@@ -26,9 +26,9 @@ enum class [[nodiscard]] FileFault{
     kPathNotFound,      // a directory on the path does not exist
     kAccessDenied,      // refused: read-only file, directory, no permission
     kSharingViolation,  // a lock held by someone else
-    kNoDirectoryEntry,  // no room for a new directory entry
+    kNoDirectoryEntry,  // no free entry for a new name in the directory
     kNoHandles,         // the process or the system has no free handle
-    kMediumFull,        // no room for the data
+    kMediumFull,        // no space for the data
     kWriteProtected,    // the medium is read-only
     kNotReady,          // the device is not ready
     kBadMedium,         // the medium cannot be read
@@ -175,7 +175,7 @@ class Env {
   // Hands `bytes` to the file. Success means every byte was taken.
   // Otherwise the fault says what stopped the write, and `written` how many
   // bytes were taken before it, which stay in the file: kMediumFull when
-  // the medium has no room for the rest (so a short write to a file is
+  // the medium has no space for the rest (so a short write to a file is
   // always this), kNoDevice when a pipe or device takes too long to take
   // them, any other fault as the host met it.
   virtual WriteResult Write(FileHandle handle, std::string_view bytes) = 0;

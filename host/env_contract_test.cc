@@ -29,7 +29,7 @@ void EnvContract::TearDown() {
 namespace {
 
 // A case that needs what the host cannot have shows as skipped, with why.
-#define SKIP_WITHOUT(feature)                                  \
+#define SKIP_WITHOUT(feature)                                      \
   if (const std::string why = host().Lacks(feature); !why.empty()) \
   GTEST_SKIP() << why
 

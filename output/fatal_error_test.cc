@@ -112,7 +112,7 @@ TEST(FatalError, PromptsForAKeyOnlyOnAnInteractiveConsole) {
 TEST(FatalError, AFailureWhileClosingGetsItsOwnReportAndOnePrompt) {
   FakeEnv env;
   env.interactive = true;
-  // Each file's first piece takes the last room, so that both meet a full
+  // Each file's first piece takes the last free bytes, so that both meet a full
   // disk at close.
   env.free_bytes = 1024;
   const int status = RunStatus(env, [](LineWriter& out) {

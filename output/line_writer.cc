@@ -171,7 +171,7 @@ int LineWriter::Adopt(HostFile file, FileId id, std::string full_path,
     }
   }
   // Asked for without the run's handler for lack of memory (see Run), which
-  // would end the run with error 14: no room for a record is error 7.
+  // would end the run with error 14: no memory for a record is error 7.
   const std::new_handler run_handler = std::set_new_handler(nullptr);
   auto* record =
       new (std::nothrow) OutputFile(std::move(file), id, std::move(full_path));

@@ -29,7 +29,7 @@ class OutputFile {
   [[nodiscard]] bool truncate_pending() const { return truncate_pending_; }
 
   [[nodiscard]] bool BufferFull() const { return fill_ == kBufferSize; }
-  // Takes as many of `bytes` as the buffer has room for; tells how many.
+  // Takes as many of `bytes` as the buffer has space for; tells how many.
   std::size_t Append(std::string_view bytes) {
     const std::size_t taken = std::min(bytes.size(), kBufferSize - fill_);
     bytes.copy(buffer_.data() + fill_, taken);

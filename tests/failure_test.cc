@@ -79,7 +79,7 @@ TEST(Failure, AFullDiskWhoseCloseFailsTooIsReportedOnce) {
   // Full mid-screen on a normal day, at the close on a notice one.
   struct Case {
     const char* date;
-    int room;
+    int limit;
     CallSite site;
   };
   for (const Case& c : {Case{"1994-06-04 12:00:00", 1000, kTitleRow},
@@ -88,7 +88,7 @@ TEST(Failure, AFullDiskWhoseCloseFailsTooIsReportedOnce) {
     // The calls logged to standard error, a pipe, which the limit leaves
     // alone.
     RunOptions options{.date = c.date,
-                       .file_size_limit = c.room,
+                       .file_size_limit = c.limit,
                        .capture_errors = true,
                        .environment = {"QVD4REN_CALL_LOG=/dev/stderr"},
                        .preload = FaultPreload()};
@@ -111,7 +111,8 @@ TEST(Failure, AFullDiskWhoseCloseFailsTooIsReportedOnce) {
                            "QVD4REN_FAIL_ERRNO=" + std::to_string(EIO)};
     const TempDir dir;
     ExpectFailure(RunTool(dir, options), "Disk full", c.site);
-    EXPECT_EQ(dir.Read("WELCOME.ANS").size(), static_cast<std::size_t>(c.room));
+    EXPECT_EQ(dir.Read("WELCOME.ANS").size(),
+              static_cast<std::size_t>(c.limit));
     EXPECT_EQ(dir.Read("WELCOME.MSG"), "");
   }
 }
@@ -145,7 +146,7 @@ TEST(Failure, NoDescriptorLeftForTheSecondFile) {
                     "than the tool does at its second open";
   }
   // The smallest limit under which the first file can be opened leaves no
-  // room for the second. On the real clock: faketime's library does not
+  // descriptor for the second. On the real clock: faketime's library does not
   // always take the same number of descriptors, which would move the limit
   // between the probe and the run.
   for (const std::string yesterdays : {"", "the screen of yesterday"}) {

@@ -100,7 +100,8 @@ bool ClosedBefore(const FakeEnv& good, std::size_t index,
 }
 
 // The banner, one report, then the prompt once: the report's message.
-std::string CheckConsole(const FakeEnv& env, const FakeEnv::Operation& failing) {
+std::string CheckConsole(const FakeEnv& env,
+                         const FakeEnv::Operation& failing) {
   const std::string banner = testing::ConsoleBanner();
   const std::string prompt = "\r\nHit any key to return to system\r\n";
   EXPECT_EQ(env.keystrokes_waited, 1);

@@ -24,7 +24,7 @@ constexpr const char* kAns = "/board/WELCOME.ANS";
 constexpr const char* kMsg = "/board/WELCOME.MSG";
 
 int RunOn(FakeEnv& env, const std::vector<const char*>& words) {
-  return ExitStatusOf([&] { RunProgram(env, words, kPosix, kTextRoom); });
+  return ExitStatusOf([&] { RunProgram(env, words, kPosix, kTextMemory); });
 }
 
 // What a run leaves that callers and the Sysop see.

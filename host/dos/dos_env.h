@@ -39,7 +39,7 @@ class DosEnv final : public Env {
   // The memory a run needs free at its start, in the heap that shares the
   // program's segment with its code and stack; the start-up code made sure
   // of it already.
-  static constexpr std::size_t kTextRoom = dos::kHeapRoom;
+  static constexpr std::size_t kTextMemory = dos::kLeastHeap;
 
   DosEnv();
 

@@ -177,9 +177,9 @@ constexpr auto kWriteFault = [](FakeDos& dos) {
 constexpr auto kNotReadyAtClose = [](FakeDos& dos) {
   dos.failures[0x3E] = {0x53, 0x53, 0x02};
 };
-// A network drive whose server finds no room as the file is closed: the old
+// A network drive whose server finds no space as the file is closed: the old
 // code says only "access denied", the extended error says why.
-constexpr auto kNoRoomAtClose = [](FakeDos& dos) {
+constexpr auto kNoSpaceAtClose = [](FakeDos& dos) {
   dos.failures[0x3E] = {0x05, 0x27, {}};
 };
 constexpr auto kRootDirectoryFull = [](FakeDos& dos) { dos.free_entries = 0; };
@@ -224,9 +224,9 @@ constexpr FileCase kFileCases[] = {
      FileFault::kNotReady},
     {"CloseNotReady", kDos5, Call::kClose, kNotReadyAtClose,
      FileFault::kNotReady},
-    {"CloseNoRoom", kDos3, Call::kClose, kNoRoomAtClose,
+    {"CloseNoSpace", kDos3, Call::kClose, kNoSpaceAtClose,
      FileFault::kMediumFull},
-    {"CloseNoRoom", kDos5, Call::kClose, kNoRoomAtClose,
+    {"CloseNoSpace", kDos5, Call::kClose, kNoSpaceAtClose,
      FileFault::kMediumFull},
 };
 
@@ -263,7 +263,7 @@ TEST_P(DosEnvFileCall, GivesTheFaultOfDosAnswer) {
     }
   }
   EXPECT_EQ(fault, c.fault);
-  // A create that finds the name taken or no room changes nothing; one
+  // A create that finds the name taken or no free entry changes nothing; one
   // that succeeds leaves an empty file.
   if (c.call == Call::kCreateNew) {
     if (c.fault == FileFault::kExists) {
@@ -344,7 +344,7 @@ void ExpectReport(const std::string& console, const std::string& message,
 }
 
 int RunTool(DosEnv& env) {
-  return ExitStatusOf([&] { Run(env, WelcomeRun, DosEnv::kTextRoom); });
+  return ExitStatusOf([&] { Run(env, WelcomeRun, DosEnv::kTextMemory); });
 }
 
 TEST_P(DosEnvVersion, WritesTheScreens) {
@@ -453,7 +453,7 @@ ProgramRun RunProgramOn(DosVersion version, LocalDate today,
   dos.files["WELCOME.ANS"].bytes = "a screen made by hand\r\n";
   DosEnv env;
   ProgramRun run{ExitStatusOf([&] {
-                   RunProgram(env, words, kDosAbout, DosEnv::kTextRoom);
+                   RunProgram(env, words, kDosAbout, DosEnv::kTextMemory);
                  }),
                  dos.console,
                  dos.errors,
@@ -520,14 +520,14 @@ TEST_P(DosEnvVersion, ADateThatIsNoDayEndsWithStatusTwo) {
 // Standard output redirected to a file on a full disk takes none of the
 // help or only some: the message on the console, and status 1.
 TEST_P(DosEnvVersion, HelpThatCannotBeWrittenEndsWithStatusOne) {
-  for (const std::size_t room : {0U, 10U}) {
+  for (const std::size_t free_bytes : {0U, 10U}) {
     for (const char* word : {"/?", "--version"}) {
       const ProgramRun run =
-          RunProgramOn(GetParam(), kClockOf2001, {word}, room);
-      EXPECT_EQ(run.status, 1) << word << room;
+          RunProgramOn(GetParam(), kClockOf2001, {word}, free_bytes);
+      EXPECT_EQ(run.status, 1) << word << free_bytes;
       EXPECT_EQ(run.errors, "QVD4REN: cannot write to standard output\r\n")
-          << word << room;
-      EXPECT_EQ(run.console.size(), room) << word;
+          << word << free_bytes;
+      EXPECT_EQ(run.console.size(), free_bytes) << word;
     }
   }
   const ProgramRun written = RunProgramOn(GetParam(), kClockOf2001, {"/?"});

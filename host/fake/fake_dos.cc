@@ -231,7 +231,8 @@ Registers FakeDos::Write(Registers out) {
       static_cast<const char*>(out.cx == 0 ? nullptr : Pointer(out.dx));
   if (out.bx == kStandardOutput) {
     const std::size_t taken =
-        output_free_bytes ? std::min<std::size_t>(*output_free_bytes, out.cx) : out.cx;
+        output_free_bytes ? std::min<std::size_t>(*output_free_bytes, out.cx)
+                          : out.cx;
     if (output_free_bytes) *output_free_bytes -= taken;
     if (taken > 0) console.append(bytes, taken);
     out.ax = static_cast<std::uint16_t>(taken);

@@ -79,8 +79,9 @@ std::optional<LocalDate> FakeEnv::Today() {
 }
 
 bool FakeEnv::ConsoleWrite(std::string_view bytes) {
-  const std::size_t taken =
-      console_free_bytes ? std::min(*console_free_bytes, bytes.size()) : bytes.size();
+  const std::size_t taken = console_free_bytes
+                                ? std::min(*console_free_bytes, bytes.size())
+                                : bytes.size();
   console += bytes.substr(0, taken);
   if (console_free_bytes) {
     *console_free_bytes -= taken;
@@ -205,8 +206,7 @@ WriteResult FakeEnv::Write(FileHandle handle, std::string_view bytes) {
       return {0, fail_with};
     }
     return {Put(open, bytes.substr(0, bytes.size() / 2)),
-            fail_with == FileFault::kNone ? FileFault::kMediumFull
-                                          : fail_with};
+            fail_with == FileFault::kNone ? FileFault::kMediumFull : fail_with};
   }
   if (FileFault fault = Take(write_fault, open.path);
       fault != FileFault::kNone) {
@@ -217,9 +217,8 @@ WriteResult FakeEnv::Write(FileHandle handle, std::string_view bytes) {
     taken = std::min(taken, *free_bytes);
     *free_bytes -= taken;
   }
-  return {Put(open, bytes.substr(0, taken)), taken < bytes.size()
-                                                 ? FileFault::kMediumFull
-                                                 : FileFault::kNone};
+  return {Put(open, bytes.substr(0, taken)),
+          taken < bytes.size() ? FileFault::kMediumFull : FileFault::kNone};
 }
 
 std::size_t FakeEnv::Put(Handle& open, std::string_view bytes) {

@@ -73,13 +73,13 @@ class FakeHost : public ContractHost {
   FakeEnv env_;
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Host, EnvContract,
-    ::testing::Values(testing::HostUnderContract{
-        "FakeEnv", []() -> std::unique_ptr<ContractHost> {
-          return std::make_unique<FakeHost>();
-        }}),
-    testing::HostName());
+INSTANTIATE_TEST_SUITE_P(Host, EnvContract,
+                         ::testing::Values(testing::HostUnderContract{
+                             "FakeEnv",
+                             []() -> std::unique_ptr<ContractHost> {
+                               return std::make_unique<FakeHost>();
+                             }}),
+                         testing::HostName());
 
 TEST(FakeEnv, AWriteOrCloseThroughAClosedHandleIsFlagged) {
   FakeEnv env;

@@ -330,7 +330,8 @@ BOOL FakeWin32::Write(HANDLE handle, const void* bytes, DWORD size,
   const std::string_view piece(static_cast<const char*>(bytes), size);
   if (Number(handle) == kOutput) {
     const std::size_t taken =
-        output_free_bytes ? std::min<std::size_t>(*output_free_bytes, size) : size;
+        output_free_bytes ? std::min<std::size_t>(*output_free_bytes, size)
+                          : size;
     if (size > 0 && taken == 0) return Fail(ERROR_DISK_FULL);
     if (output_free_bytes) *output_free_bytes -= taken;
     output += piece.substr(0, taken);

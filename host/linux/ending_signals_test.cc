@@ -35,7 +35,8 @@ Default DefaultActionOf(int signal) {
         sigaddset(&only, signal);
         sigprocmask(SIG_UNBLOCK, &only, nullptr);
         if (raise(signal) != 0) _exit(kUnsentStatus);
-        // cppcheck-suppress unreachableCode ; reached when the signal does nothing
+        // cppcheck-suppress unreachableCode ; reached when the signal does
+        // nothing
         _exit(0);
       },
       std::chrono::seconds(10));

@@ -75,7 +75,7 @@ class LinuxHost : public ContractHost {
     fs::create_symlink(target, name);
   }
   // A file size limit, which the host takes for the medium's end: the
-  // files of the case are new, so it is the room left in them. Until the
+  // files of the case are new, so it is the space left in them. Until the
   // case ends.
   void LeaveSpace(std::size_t bytes) override {
     const rlimit end{static_cast<rlim_t>(bytes), limit_.rlim_max};
@@ -91,8 +91,8 @@ class LinuxHost : public ContractHost {
     const int err_before = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
     for (const auto& [fd, name] : {std::pair{STDOUT_FILENO, "output"},
                                    std::pair{STDERR_FILENO, "errors"}}) {
-      const int file = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                            0600);
+      const int file =
+          open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
       dup2(file, fd);
       close(file);
     }
@@ -119,13 +119,13 @@ class LinuxHost : public ContractHost {
   rlimit limit_{};
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Host, EnvContract,
-    ::testing::Values(testing::HostUnderContract{
-        "LinuxEnv", []() -> std::unique_ptr<ContractHost> {
-          return std::make_unique<LinuxHost>();
-        }}),
-    testing::HostName());
+INSTANTIATE_TEST_SUITE_P(Host, EnvContract,
+                         ::testing::Values(testing::HostUnderContract{
+                             "LinuxEnv",
+                             []() -> std::unique_ptr<ContractHost> {
+                               return std::make_unique<LinuxHost>();
+                             }}),
+                         testing::HostName());
 
 // Each test in a fresh current directory of its own.
 class FullPathTest : public ::testing::Test {

@@ -358,7 +358,7 @@ TEST_F(SafeOpenTest, AtMostSoManyLinksAreFollowed) {
 // In a child that may open `spare` descriptors more than it has:
 // whether a chain of links, each in a directory of its own and naming the
 // next, leads to the screen at its end.
-std::string FollowedWithRoomFor(int spare, int links) {
+std::string FollowedWithDescriptorsFor(int spare, int links) {
   fs::remove("WELCOME.ANS");
   for (int i = 0; i < links; ++i) {
     fs::remove_all("d" + std::to_string(i));
@@ -391,8 +391,8 @@ std::string FollowedWithRoomFor(int spare, int links) {
 TEST_F(SafeOpenTest, AChainThroughDirectoriesHoldsNoDescriptorPerStep) {
   // The directory, the link or directory looked at, and the file opened,
   // however long the chain; with one fewer the open cannot be made.
-  EXPECT_EQ(FollowedWithRoomFor(3, kMostLinks - 1), "0");
-  EXPECT_EQ(FollowedWithRoomFor(2, kMostLinks - 1), "1");
+  EXPECT_EQ(FollowedWithDescriptorsFor(3, kMostLinks - 1), "0");
+  EXPECT_EQ(FollowedWithDescriptorsFor(2, kMostLinks - 1), "1");
 }
 
 TEST_F(SafeOpenTest, ALinkTheJudgeRefusesIsNotFollowed) {

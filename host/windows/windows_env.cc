@@ -100,8 +100,8 @@ HANDLE OpenForWriting(const Win32Calls& calls, const std::wstring& name,
 // what the system finds at the end of a link there; a directory too. For
 // its attributes only, which no share mode keeps out.
 HANDLE Look(const Win32Calls& calls, const std::wstring& name, bool follow) {
-  const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS |
-                      (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  const DWORD flags =
+      FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
   return calls.CreateFileW(
       name.c_str(), FILE_READ_ATTRIBUTES,
       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -171,7 +171,7 @@ OpenResult OpenLooked(const Win32Calls& calls, const std::wstring& name,
   const bool reparse = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   const bool link = reparse && IsLink(calls, look);
   const FileFacts facts{
-      .kind = link ? Kind::kLink
+      .kind = link                                           ? Kind::kLink
               : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Kind::kDirectory
                                                              : Kind::kRegular,
       .names = info.nNumberOfLinks,

@@ -34,8 +34,7 @@ using testing::Feature;
 std::string ReadFile(const fs::path& name) {
   std::ifstream in(name, std::ios::binary);
   if (!in) return "<missing>";
-  return {std::istreambuf_iterator<char>(in),
-          std::istreambuf_iterator<char>()};
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void WriteFile(const fs::path& name, const std::string& bytes) {
@@ -79,12 +78,13 @@ class SystemHost : public ContractHost {
     fs::create_directory(name);
   }
   void MakeReadOnly(const std::string& name) override {
-    ASSERT_TRUE(SetFileAttributesW(Wide(name).c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(
+        SetFileAttributesW(Wide(name).c_str(), FILE_ATTRIBUTE_READONLY));
   }
   void PutSecondName(const std::string& name,
                      const std::string& second) override {
-    ASSERT_TRUE(CreateHardLinkW(Wide(second).c_str(), Wide(name).c_str(),
-                                nullptr));
+    ASSERT_TRUE(
+        CreateHardLinkW(Wide(second).c_str(), Wide(name).c_str(), nullptr));
   }
   void PutLink(const std::string& /*name*/,
                const std::string& /*target*/) override {
@@ -145,7 +145,8 @@ class DoubleHost : public ContractHost {
     win32_.Put(Wide(name), {.kind = FakeWin32::File::Kind::kDirectory});
   }
   void MakeReadOnly(const std::string& name) override {
-    win32_.Put(Wide(name), {.data = win32_.Data(Wide(name)), .read_only = true});
+    win32_.Put(Wide(name),
+               {.data = win32_.Data(Wide(name)), .read_only = true});
   }
   void PutSecondName(const std::string& name,
                      const std::string& second) override {
@@ -421,7 +422,7 @@ constexpr About kWindowsAbout = {.name = "qvd4ren",
 
 int RunProgramOn(WindowsEnv& env, const std::vector<const char*>& words) {
   return ExitStatusOf(
-      [&] { RunProgram(env, words, kWindowsAbout, kTextRoom); });
+      [&] { RunProgram(env, words, kWindowsAbout, kTextMemory); });
 }
 
 // Whatever the computer's clock says.
@@ -450,13 +451,13 @@ TEST(WindowsHost, ADateThatIsNoDayEndsWithStatusTwoAndALine) {
 }
 
 TEST(WindowsHost, HelpThatCannotBeWrittenEndsWithStatusOne) {
-  for (const std::size_t room : {0U, 10U}) {
+  for (const std::size_t free_bytes : {0U, 10U}) {
     FakeWin32 win32;
     // cppcheck-suppress unreadVariable ; read through the Win32 calls
-    win32.output_free_bytes = room;
+    win32.output_free_bytes = free_bytes;
     WindowsEnv env(FakeWin32::Calls());
-    EXPECT_EQ(RunProgramOn(env, {"/?"}), 1) << room;
-    EXPECT_EQ(win32.output.size(), room);
+    EXPECT_EQ(RunProgramOn(env, {"/?"}), 1) << free_bytes;
+    EXPECT_EQ(win32.output.size(), free_bytes);
     EXPECT_EQ(win32.errors, "qvd4ren: cannot write to standard output\r\n");
   }
 }

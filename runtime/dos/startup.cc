@@ -22,7 +22,7 @@ extern std::byte __bss_end[];
 
 namespace qvd4ren::dos {
 // The longest command tail DOS passes.
-constexpr std::size_t kTailRoom = 127;
+constexpr std::size_t kLongestTail = 127;
 }  // namespace qvd4ren::dos
 
 // NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables,readability-identifier-naming)
@@ -31,7 +31,7 @@ extern "C" {
 // empty, as DOS 2 keeps none that a .COM could find, then the words of the
 // command tail, then a null pointer.
 int ProgramArgumentCount;
-char* ProgramArguments[1 + (qvd4ren::dos::kTailRoom + 1) / 2 + 1];
+char* ProgramArguments[1 + (qvd4ren::dos::kLongestTail + 1) / 2 + 1];
 }
 // NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables,readability-identifier-naming)
 
@@ -51,7 +51,7 @@ namespace {
 }
 
 // The command tail's words, each ended by a zero byte.
-char g_tail_words[kTailRoom + 1];
+char g_tail_words[kLongestTail + 1];
 char g_no_name[1];
 
 // Splits the command tail that DOS leaves in the program segment prefix at
@@ -62,7 +62,7 @@ void ReadCommandTail() {
   // NOLINTNEXTLINE(performance-no-int-to-ptr): where DOS puts it
   const auto* tail = reinterpret_cast<const char*>(0x80);
   const std::size_t length =
-      std::min<std::size_t>(static_cast<std::uint8_t>(tail[0]), kTailRoom);
+      std::min<std::size_t>(static_cast<std::uint8_t>(tail[0]), kLongestTail);
   int count = 0;
   ProgramArguments[count++] = g_no_name;
   bool in_word = false;
@@ -85,7 +85,7 @@ void ReadCommandTail() {
 }  // namespace qvd4ren::dos
 
 // Called by start.S before main, on the stack DOS gave. Returns only when
-// the program can run: the DOS version checked first, then the room in the
+// the program can run: the DOS version checked first, then the memory in the
 // segment; then main's arguments are made. The zeroed data is not zeroed
 // yet, so nothing here may use it before it is.
 extern "C" void PrepareProgram() {
@@ -104,12 +104,12 @@ extern "C" void PrepareProgram() {
   std::byte stack_mark{};
   const auto top = reinterpret_cast<std::uintptr_t>(&stack_mark);
   const auto data_end = reinterpret_cast<std::uintptr_t>(__bss_end);
-  if (top < data_end + kStackRoom + kHeapRoom) {
+  if (top < data_end + kStackSize + kLeastHeap) {
     StartupError("Out of memory");
   }
   std::memset(__bss_start, 0,
               static_cast<std::size_t>(__bss_end - __bss_start));
-  ProgramHeap().Reset(std::span(__bss_end, top - kStackRoom - data_end));
+  ProgramHeap().Reset(std::span(__bss_end, top - kStackSize - data_end));
   ReadCommandTail();
 }
 
