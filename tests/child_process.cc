@@ -3,7 +3,7 @@
 #include <poll.h>
 #include <semaphore.h>
 #include <sys/mman.h>
-#include <sys/pidfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,7 +54,9 @@ Child::~Child() {
 
 bool Child::EndsBy(Clock::time_point until) const {
   until = std::min(until, deadline_);
-  const int process = pidfd_open(pid_, 0);
+  // By the system call itself: the C library's wrapper of some of the
+  // cross compilers' C libraries is declared without C linkage.
+  const auto process = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
   if (process < 0) {
     // No descriptor for it: a look every millisecond.
     siginfo_t ended{};
