@@ -53,7 +53,7 @@ TEST(Child, OneThatEndsInTimeGivesItsStatus) {
 }
 
 TEST(Child, OneThatStopsIsSeenToStopAndOneThatEndsIsNot) {
-  Child stopping([] { raise(SIGSTOP); }, std::chrono::seconds(10));
+  Child stopping([] { (void)raise(SIGSTOP); }, std::chrono::seconds(10));
   EXPECT_TRUE(stopping.StopsBy(stopping.deadline()));
   stopping.Kill(SIGKILL);
   EXPECT_TRUE(stopping.Finish().signalled);

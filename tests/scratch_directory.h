@@ -25,7 +25,8 @@ namespace qvd4ren {
 class ScratchDirectory {
  public:
   ScratchDirectory() : previous_(std::filesystem::current_path()) {
-    const std::string stem = "qvd4ren-" QVD4REN_TREE_TAG "-host-" +
+    const std::string tag = QVD4REN_TREE_TAG;
+    const std::string stem = "qvd4ren-" + tag + "-host-" +
                              std::to_string(GetCurrentProcessId()) + "-";
     for (int n = 0; path_.empty(); ++n) {
       const auto candidate =

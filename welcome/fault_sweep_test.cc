@@ -117,7 +117,7 @@ std::string CheckConsole(const FakeEnv& env,
     ADD_FAILURE() << report;
     return {};
   }
-  const std::string message = match[1];
+  std::string message = match[1];
   EXPECT_NE(message, "Unprintable error");
   if (failing.call == Call::kClock) {
     EXPECT_EQ(message, "Overflow");

@@ -316,7 +316,7 @@ BOOL FakeWin32::Seek(HANDLE handle, LARGE_INTEGER to, DWORD method) {
 BOOL FakeWin32::Cut(HANDLE handle) {
   Open* open = Find(handle);
   if (open == nullptr) {
-    misuse.push_back("a cut of a handle that is not open");
+    misuse.emplace_back("a cut of a handle that is not open");
     return Fail(ERROR_INVALID_HANDLE);
   }
   if (!open->write) return Fail(ERROR_ACCESS_DENIED);
@@ -346,7 +346,7 @@ BOOL FakeWin32::Write(HANDLE handle, const void* bytes, DWORD size,
   }
   Open* open = Find(handle);
   if (open == nullptr) {
-    misuse.push_back("a write to a handle that is not open");
+    misuse.emplace_back("a write to a handle that is not open");
     return Fail(ERROR_INVALID_HANDLE);
   }
   if (!open->write) return Fail(ERROR_ACCESS_DENIED);
@@ -369,7 +369,7 @@ BOOL FakeWin32::Write(HANDLE handle, const void* bytes, DWORD size,
 
 BOOL FakeWin32::Close(HANDLE handle) {
   if (handles_.erase(Number(handle)) == 0) {
-    misuse.push_back("a close of a handle that is not open");
+    misuse.emplace_back("a close of a handle that is not open");
     return Fail(ERROR_INVALID_HANDLE);
   }
   if (close_error) return Fail(*std::exchange(close_error, std::nullopt));

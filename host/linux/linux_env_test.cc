@@ -86,7 +86,7 @@ class LinuxHost : public ContractHost {
   // limit standing for the end of standard output's disk.
   Shown Console(std::string_view output, std::string_view errors,
                 std::optional<std::size_t> takes) override {
-    std::fflush(nullptr);
+    (void)std::fflush(nullptr);
     const int out_before = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
     const int err_before = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
     for (const auto& [fd, name] : {std::pair{STDOUT_FILENO, "output"},
