@@ -154,20 +154,22 @@ class Env {
   // symbolic link on the way, which is followed only when the judge says
   // kNone, and the file at the end. When the judge says kNone for the file,
   // it is opened for writing, unchanged: the very file looked at, or, where
-  // a host can open it only by its name again, whatever has the name by
-  // then, which it first shows the judge as such (`reopened_by_name`, with
-  // the directory's facts). Otherwise nothing is opened and the judge's
-  // fault is the result. kNotFound when there is no such file, also when
-  // it went, or another took its place, between the look and the open. A
-  // host that has no links judges the file alone.
+  // a host can open it only by its name again (DOS, where no other user can
+  // put something else there meanwhile; Linux without /proc), whatever has
+  // the name by then, which it first shows the judge as such
+  // (`reopened_by_name`, with the directory's facts). Otherwise nothing is
+  // opened and the judge's fault is the result. kNotFound when there is no
+  // such file, also when it went, or another took its place, between the
+  // look and the open. A host that has no links judges the file alone.
   virtual OpenResult OpenExisting(const std::string& name, Judge judge) = 0;
   // Creates the file `name` in the current directory, empty, and opens it
   // for writing; where the name is a symbolic link with nothing at its end,
-  // the file it names, through links judged as OpenExisting judges them.
-  // kExists when something already stands at the name, such as another
-  // run's file of a moment ago: nothing is opened, nothing changed. Only a
-  // system that has no exclusive create at all (DOS 2) does otherwise, and
-  // its host's header says what.
+  // the file it names, through links judged as OpenExisting judges them,
+  // but on a host that creates through no link (Windows) kExists. kExists
+  // when something already stands at the name, such as another run's file
+  // of a moment ago: nothing is opened, nothing changed. Only a system that
+  // has no exclusive create at all (DOS 2) does otherwise, and its host's
+  // header says what.
   virtual OpenResult CreateNew(const std::string& name, Judge judge) = 0;
   // Cuts an open file to length zero. A device or pipe has no old content:
   // there it succeeds and cuts nothing.
