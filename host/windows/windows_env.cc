@@ -185,7 +185,8 @@ OpenResult OpenLooked(const Win32Calls& calls, const std::wstring& name,
     return Refused(verdict);
   }
   if (link) {
-    // Followed by the system, to whatever stands at the end of it.
+    // Followed by the system, to whatever stands at the end of it: it
+    // follows every link on the way, so what it finds there is none.
     const HANDLE target = Look(calls, name, true);
     if (target == INVALID_HANDLE_VALUE) {
       return Failed(HostCall::kOpenExisting);
