@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -24,6 +26,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr std::chrono::seconds kPatience{20};
+
+// The bytes `pid` has read in all, from any file, as its I/O record says;
+// readable also once it has ended and until it is reaped.
+std::optional<std::uint64_t> BytesReadBy(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/io");
+  for (std::string field; in >> field;) {
+    std::uint64_t value = 0;
+    if (!(in >> value)) break;
+    if (field == "rchar:") return value;
+  }
+  return std::nullopt;
+}
+
+// The value of BytesReadBy sent down a pipe: this much when it was unknown.
+constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
 
 // Runs in the child: a session of its own on `terminal_name`, with the tool
 // as its one job, and ends with the tool's status. A job in the background
@@ -73,6 +90,15 @@ constexpr std::chrono::seconds kPatience{20};
     tcsetpgrp(terminal, tool);
     kill(-tool, SIGCONT);
   }
+  // What the tool read in all, told once it has ended and before it is
+  // reaped, while its record is still there.
+  siginfo_t ended{};
+  while (waitid(P_PID, static_cast<id_t>(tool), &ended, WEXITED | WNOWAIT) !=
+             0 &&
+         errno == EINTR) {
+  }
+  const std::uint64_t read_in_all = BytesReadBy(tool).value_or(kUnknown);
+  (void)write(report_to, &read_in_all, sizeof read_in_all);
   _exit(Reap(tool).status);
 }
 
@@ -207,14 +233,15 @@ TerminalSession::TerminalSession(const TempDir& dir,
   close(report[1]);
   close(orders[0]);
   orders_ = orders[1];
-  const ssize_t got = read(report[0], &tool_, sizeof tool_);
-  close(report[0]);
+  report_ = report[0];
+  const ssize_t got = read(report_, &tool_, sizeof tool_);
   if (got != static_cast<ssize_t>(sizeof tool_)) {
     throw std::runtime_error("the stand-in shell did not start the tool");
   }
 }
 
 TerminalSession::~TerminalSession() {
+  close(report_);
   close(orders_);
   shell_.reset();  // killed with its session, if still there
   close(terminal_);
@@ -328,7 +355,18 @@ int TerminalSession::Finish() {
     seen = output_.size();
     ReadOutput(100);
   }
+  // What the shell told of the tool's reading, if it lived to tell it.
+  std::uint64_t read_in_all = kUnknown;
+  if (read(report_, &read_in_all, sizeof read_in_all) ==
+          static_cast<ssize_t>(sizeof read_in_all) &&
+      read_in_all != kUnknown) {
+    bytes_read_in_all_ = read_in_all;
+  }
   return ended && !shell.signalled ? shell.status : -1;
+}
+
+std::optional<std::uint64_t> TerminalSession::BytesReadSoFar() const {
+  return BytesReadBy(tool_);
 }
 
 std::string TerminalSession::UnreadInput() const {

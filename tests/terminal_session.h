@@ -4,7 +4,9 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -97,16 +99,26 @@ class TerminalSession {
   // After Finish: the bytes typed that nobody read, left for the shell.
   [[nodiscard]] std::string UnreadInput() const;
 
+  // The bytes the tool has read so far, from any file, terminal included;
+  // none when the system does not say. After Finish: in all, from the tool's
+  // start to its end; none when the stand-in shell could not see its end.
+  [[nodiscard]] std::optional<std::uint64_t> BytesReadSoFar() const;
+  [[nodiscard]] std::optional<std::uint64_t> bytes_read_in_all() const {
+    return bytes_read_in_all_;
+  }
+
  private:
   void ReadOutput(int timeout_ms);
 
   int master_ = -1;
   int terminal_ = -1;  // the tool's side, kept open here
   int orders_ = -1;    // to the stand-in shell
+  int report_ = -1;    // from it: the tool's number, then what it read
   termios modes_before_{};
   std::unique_ptr<Child> shell_;  // in a session of its own
   pid_t tool_ = -1;
   std::string output_;
+  std::optional<std::uint64_t> bytes_read_in_all_;
 };
 
 // The modes in words, so that two sets compare with a readable difference.
