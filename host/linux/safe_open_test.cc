@@ -97,6 +97,8 @@ TEST_F(SafeOpenTest, TheJudgeSeesWhatStandsThereBeforeAnythingIsOpened) {
                                 fs::perms::others_read);
   Write("owner-only", "x");
   fs::permissions("owner-only", fs::perms::owner_write);
+  Write("group-only", "x");
+  fs::permissions("group-only", fs::perms::group_write);
   Write("twice", "x");
   fs::create_hard_link("twice", "twice-again");
   fs::create_directory("directory");
@@ -111,6 +113,7 @@ TEST_F(SafeOpenTest, TheJudgeSeesWhatStandsThereBeforeAnythingIsOpened) {
       {"plain", Kind::kRegular, 1, false},
       {"frozen", Kind::kRegular, 1, true},
       {"owner-only", Kind::kRegular, 1, false},
+      {"group-only", Kind::kRegular, 1, false},
       {"twice", Kind::kRegular, 2, false},
       {"directory", Kind::kDirectory, 2, false},
       {"fifo", Kind::kOther, 1, false},
