@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "runtime/dos/command_tail.h"
 #include "runtime/dos/dos_calls.h"
 #include "runtime/dos/dos_functions.h"
 #include "runtime/dos/memory_budget.h"
@@ -19,11 +20,6 @@ extern std::byte __bss_start[];
 extern std::byte __bss_end[];
 }
 // NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming)
-
-namespace qvd4ren::dos {
-// The longest command tail DOS passes.
-constexpr std::size_t kTailRoom = 127;
-}  // namespace qvd4ren::dos
 
 // NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables,readability-identifier-naming)
 extern "C" {
@@ -54,30 +50,19 @@ namespace {
 char g_tail_words[kTailRoom + 1];
 char g_no_name[1];
 
-// Splits the command tail that DOS leaves in the program segment prefix at
-// 80h (its length, then its text) into words at blanks and tabs, for main.
-// It is read before any file search or FCB call, which write there: the
-// default disk transfer area is the same place.
+// The words of the command tail that DOS leaves in the program segment
+// prefix at 80h (its length, then its text), for main. It is read before
+// any file search or FCB call, which write there: the default disk
+// transfer area is the same place.
 void ReadCommandTail() {
   // NOLINTNEXTLINE(performance-no-int-to-ptr): where DOS puts it
   const auto* tail = reinterpret_cast<const char*>(0x80);
   const std::size_t length =
       std::min<std::size_t>(static_cast<std::uint8_t>(tail[0]), kTailRoom);
-  int count = 0;
-  ProgramArguments[count++] = g_no_name;
-  bool in_word = false;
-  for (std::size_t i = 0; i < length; ++i) {
-    const char c = tail[1 + i];
-    const bool blank = c == ' ' || c == '\t' || c == '\r';
-    g_tail_words[i] = blank ? '\0' : c;
-    if (!blank && !in_word) {
-      ProgramArguments[count++] = &g_tail_words[i];
-    }
-    in_word = !blank;
-  }
-  g_tail_words[length] = '\0';
-  ProgramArguments[count] = nullptr;
-  ProgramArgumentCount = count;
+  ProgramArguments[0] = g_no_name;
+  ProgramArgumentCount =
+      1 + SplitCommandTail(std::string_view(tail + 1, length), g_tail_words,
+                           ProgramArguments + 1);
 }
 
 }  // namespace
