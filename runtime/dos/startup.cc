@@ -9,6 +9,7 @@
 #include "runtime/dos/command_tail.h"
 #include "runtime/dos/dos_calls.h"
 #include "runtime/dos/dos_functions.h"
+#include "runtime/dos/dos_version.h"
 #include "runtime/dos/memory_budget.h"
 #include "runtime/dos/program_heap.h"
 #include "runtime/dos/startup.h"
@@ -75,14 +76,13 @@ void ReadCommandTail() {
 // yet, so nothing here may use it before it is.
 extern "C" void PrepareProgram() {
   using namespace qvd4ren::dos;
-  const Registers version = CallDos({.ax = kGetVersion});
-  const auto major = static_cast<std::uint8_t>(version.ax & 0xFFU);
-  const auto minor = static_cast<std::uint8_t>(version.ax >> 8U);
-  if (major < 2) {
-    TerminateOnDos1();
-  }
-  if (major == 2 && minor < 10) {
-    StartupError("Requires DOS 2.10 or later");
+  switch (FitOf(CallDos({.ax = kGetVersion}).ax)) {
+    case DosVersionFit::kDos1:
+      TerminateOnDos1();
+    case DosVersionFit::kTooOld:
+      StartupError("Requires DOS 2.10 or later");
+    case DosVersionFit::kRunsOnIt:
+      break;
   }
   // DOS gives a .COM all the segment it can, and starts the stack at its
   // top: the rest below it, above the zeroed data, is the heap.
