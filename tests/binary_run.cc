@@ -21,6 +21,7 @@
 #include <system_error>
 
 #include "tests/scratch_root.h"
+#include "tests/write_file.h"
 
 namespace qvd4ren::testing {
 
@@ -44,7 +45,7 @@ std::string TempDir::Read(const std::string& name) const {
 }
 
 void TempDir::Write(const std::string& name, const std::string& bytes) const {
-  std::ofstream(*this / name, std::ios::binary) << bytes;
+  WriteFile(*this / name, bytes);
 }
 
 void TempDir::WriteReadOnly(const std::string& name,

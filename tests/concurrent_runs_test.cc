@@ -24,6 +24,7 @@
 #include "tests/binary_run.h"
 #include "tests/case_name.h"
 #include "tests/expected_text.h"
+#include "tests/write_file.h"
 
 namespace qvd4ren::testing {
 namespace {
@@ -178,7 +179,7 @@ TEST(RunsAtOnce, AFileMadeBetweenTheLookAndTheCreateIsOpenedAsItStands) {
     }
     ASSERT_TRUE(fs::exists(signal + ".paused"));
     const RunResult second = RunTool(dir, {.date = kDate});
-    std::ofstream(signal + ".go") << "go\n";
+    WriteFile(signal + ".go", "go\n");
     const RunResult resumed = first.Finish();
     for (const RunResult& run : {resumed, second}) {
       EXPECT_EQ(run.status, 0);

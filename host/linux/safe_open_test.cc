@@ -2,6 +2,7 @@
 
 #include "host/fake/recording_judge.h"
 #include "tests/scratch_directory.h"
+#include "tests/write_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ class SafeOpenTest : public ::testing::Test {
             std::istreambuf_iterator<char>()};
   }
   static void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
+    testing::WriteFile(name, bytes);
   }
   // Writes through the result and closes it; the fault if it failed.
   static FileFault WriteAndClose(const OpenResult& opened) {
@@ -294,7 +295,7 @@ std::string FollowedWithRoomFor(int spare, int links) {
     fs::create_symlink(next, dir + "/link");
   }
   fs::create_symlink("d0/link", "WELCOME.ANS");
-  std::ofstream("screen") << "old";
+  testing::WriteFile("screen", "old");
   const pid_t child = fork();
   if (child == 0) {
     const int lowest = fcntl(0, F_DUPFD, 0);  // the lowest free number

@@ -14,6 +14,7 @@
 #include "host/fake/fake_win32.h"
 #include "host/fake/recording_judge.h"
 #include "output/run.h"
+#include "tests/write_file.h"
 #include "welcome/welcome_run.h"
 
 namespace qvd4ren {
@@ -48,7 +49,7 @@ class WindowsFilesTest : public ::testing::Test {
             std::istreambuf_iterator<char>()};
   }
   static void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
+    testing::WriteFile(name, bytes);
   }
   // Writes through the result and closes it; the fault if it failed.
   FileFault WriteAndClose(const OpenResult& opened) {
