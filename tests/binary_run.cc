@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -143,6 +144,16 @@ std::vector<std::string> WineLoaderPrefix() { return {"setarch", "-R"}; }
 const std::string& SharedToolCopy() {
   static const std::string copy = [] {
     static TempDir home;
+    // A file system mounted noexec runs no program from it: every run would
+    // end with status 126 and no word why.
+    struct statvfs mount {};
+    if (statvfs(home.path().c_str(), &mount) == 0 &&
+        (mount.f_flag & ST_NOEXEC) != 0) {
+      throw std::runtime_error(
+          "the tests run the tool from a copy in " + home.path() +
+          ", on a file system mounted noexec, where no program runs: set "
+          "TMPDIR to a directory on one that runs programs");
+    }
     std::string path = home / fs::path(TheTool().program).filename().string();
     fs::copy_file(TheTool().program, path);
     fs::permissions(path, fs::perms::owner_all | fs::perms::group_read |

@@ -93,7 +93,9 @@ struct Tool {
 };
 const Tool& TheTool();
 
-// A copy of the tool that any user can run, wherever the build tree lies.
+// A copy of the tool that any user can run, wherever the build tree lies,
+// in the scratch root under the system's temporary directory. Throws,
+// saying what to set, where that directory runs no programs (noexec).
 const std::string& SharedToolCopy();
 
 // A Windows program, run by wine's loader.

@@ -83,6 +83,15 @@ std::optional<ProcessStat> ProcessStatOf(pid_t pid);
 // it.
 void RemoveClockState(pid_t process);
 
+// Notes in the build tree's records (QVD4REN_SCRATCH_RECORDS, the file
+// processes.log) that the tests started `process` now, or reaped it: so
+// that the test command can tell faketime's state that a process of the
+// tests left behind, made while it lived, from that of any other program
+// (tools/test.sh). Child and Reap note their own; a harness that forks a
+// process of its own notes its start.
+void NoteStarted(pid_t process);
+void NoteReaped(pid_t process);
+
 }  // namespace qvd4ren::testing
 
 #endif  // QVD4REN_TESTS_CHILD_PROCESS_H_

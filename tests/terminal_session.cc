@@ -84,6 +84,7 @@ constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
   // Here too, as a shell does, so that the group is there whichever of the
   // two runs first.
   if (own_group) setpgid(tool, tool);
+  NoteStarted(tool);
   (void)write(report_to, &tool, sizeof tool);
   char order = 0;
   if (options.job == Job::kBackground && read(orders, &order, 1) == 1) {
