@@ -210,8 +210,15 @@ TerminalSession::TerminalSession(const TempDir& dir,
   }
 
   // faketime's library without the wrapper, which as the tool's parent
-  // would hide its stops and the signal that ends it.
-  const std::vector<std::string> command = ToolCommand({.date = options.date});
+  // would hide its stops and the signal that ends it. Under the sanitizers,
+  // no leak check at the tool's end, which reads the process's own maps:
+  // the bytes the tool reads are the terminal's only.
+  const std::vector<std::string> command = ToolCommand(
+      {.date = options.date,
+       .environment =
+           QVD4REN_SANITIZED
+               ? std::vector<std::string>{"ASAN_OPTIONS=detect_leaks=0"}
+               : std::vector<std::string>{}});
   int report[2];
   int orders[2];
   if (pipe2(report, O_CLOEXEC) != 0 || pipe2(orders, O_CLOEXEC) != 0) {
