@@ -5,6 +5,7 @@
 #include <semaphore.h>
 #include <sys/mman.h>
 #include <sys/pidfd.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,9 +34,13 @@ int MillisecondsUntil(Clock::time_point deadline) {
 
 Child::Child(const std::function<void()>& part, Clock::duration limit,
              Group group)
-    : group_(group), deadline_(Clock::now() + limit), pid_(fork()) {
+    : group_(group),
+      deadline_(Clock::now() + limit),
+      parent_(getpid()),
+      pid_(fork()) {
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
+    EndWithParent(parent_);
     if (group == Group::kSession) {
       setsid();
     } else {
@@ -164,6 +169,12 @@ void Note(const char* what, pid_t process) {
 }
 
 }  // namespace
+
+void EndWithParent(pid_t parent) {
+  static_cast<void>(prctl(PR_SET_PDEATHSIG, SIGKILL));
+  // Gone already, before the signal was asked for.
+  if (getppid() != parent) _exit(127);
+}
 
 void NoteStarted(pid_t process) { Note("started", process); }
 void NoteReaped(pid_t process) { Note("reaped", process); }

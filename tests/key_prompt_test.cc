@@ -216,14 +216,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeyPromptTest, ::testing::ValuesIn(KeyCases()),
 
 // The pause is short: a busy machine may let it pass unseen, and a key
 // that arrives after it ends the prompt and tells nothing. Such a try is
-// made again.
+// made again, within the time of one session in all.
 constexpr int kTries = 5;
 
 TEST(KeyPrompt, AKeyTypedDuringThePauseIsNeitherEchoedNorTaken) {
   if (UnderWine()) GTEST_SKIP() << kNotUnderWine;
-  for (int attempt = 0; attempt < kTries; ++attempt) {
+  const Clock::time_point end_by = Clock::now() + SessionBudget();
+  for (int attempt = 0; attempt < kTries && Clock::now() < end_by; ++attempt) {
     FailingDir dir;
-    TerminalSession session(dir);
+    TerminalSession session(dir, {.end_by = end_by});
     ASSERT_TRUE(session.WaitForOutput(kPrompt));
     if (!session.WaitUntil(Moment::kPausing)) continue;
     EXPECT_FALSE(session.Echoes());
@@ -243,9 +244,10 @@ TEST(KeyPrompt, AKeyTypedDuringThePauseIsNeitherEchoedNorTaken) {
 
 TEST(KeyPrompt, ASignalInThePausePutsTheTerminalBackFirst) {
   if (UnderWine()) GTEST_SKIP() << kNotUnderWine;
-  for (int attempt = 0; attempt < kTries; ++attempt) {
+  const Clock::time_point end_by = Clock::now() + SessionBudget();
+  for (int attempt = 0; attempt < kTries && Clock::now() < end_by; ++attempt) {
     FailingDir dir;
-    TerminalSession session(dir);
+    TerminalSession session(dir, {.end_by = end_by});
     ASSERT_TRUE(session.WaitForOutput(kPrompt));
     if (!session.WaitUntil(Moment::kPausing)) continue;
     EXPECT_FALSE(session.Echoes());
@@ -263,10 +265,10 @@ TEST(KeyPrompt, ASignalInThePausePutsTheTerminalBackFirst) {
 // tells nothing and is made again.
 TEST(KeyPrompt, AKeyWhoseBytesArriveApartIsTakenWhole) {
   if (UnderWine()) GTEST_SKIP() << kNotUnderWine;
-  using Clock = std::chrono::steady_clock;
-  for (int attempt = 0; attempt < kTries; ++attempt) {
+  const Clock::time_point end_by = Clock::now() + SessionBudget();
+  for (int attempt = 0; attempt < kTries && Clock::now() < end_by; ++attempt) {
     FailingDir dir;
-    TerminalSession session(dir);
+    TerminalSession session(dir, {.end_by = end_by});
     ASSERT_NO_FATAL_FAILURE(ExpectWaitingForKey(session));
     session.Type("\x1b");
     const auto typed = Clock::now();

@@ -59,8 +59,10 @@ constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
     fcntl(terminal, F_SETFL, fcntl(terminal, F_GETFL) | O_NONBLOCK);
   }
   const bool own_group = options.job != Job::kOrphaned;
+  const pid_t shell = getpid();
   const pid_t tool = fork();
   if (tool == 0) {
+    EndWithParent(shell);
     if (own_group) setpgid(0, 0);
     if (options.job == Job::kForeground) {
       // In front, as a shell puts its job.
@@ -184,7 +186,8 @@ std::optional<bool> PollHasLimit(const BlockedCall& call,
 }  // namespace
 
 TerminalSession::TerminalSession(const TempDir& dir,
-                                 const SessionOptions& options) {
+                                 const SessionOptions& options)
+    : end_by_(std::min(options.end_by, Clock::now() + SessionBudget())) {
   master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_ < 0) {
     throw std::system_error(errno, std::generic_category(), "posix_openpt");
@@ -237,7 +240,7 @@ TerminalSession::TerminalSession(const TempDir& dir,
         StandInShell(terminal_name, options, dir, command, report[1],
                      orders[0]);
       },
-      RunTimeLimit() + 2 * kPatience, Child::Group::kSession);
+      end_by_ - Clock::now(), Child::Group::kSession);
   close(report[1]);
   close(orders[0]);
   orders_ = orders[1];
@@ -291,7 +294,7 @@ void TerminalSession::ReadOutput(int timeout_ms) {
 }
 
 bool TerminalSession::WaitForOutput(std::string_view text) {
-  const auto deadline = Clock::now() + kPatience;
+  const auto deadline = std::min(Clock::now() + kPatience, end_by_);
   while (output_.find(text) == std::string::npos) {
     if (Clock::now() > deadline) return false;
     ReadOutput(10);
@@ -319,7 +322,7 @@ bool TerminalSession::IsAt(Moment moment) const {
 }
 
 bool TerminalSession::WaitUntil(Moment moment) {
-  const auto deadline = Clock::now() + kPatience;
+  const auto deadline = std::min(Clock::now() + kPatience, end_by_);
   while (!IsAt(moment)) {
     if (Clock::now() > deadline || !Running()) return false;
     if (moment == Moment::kPausing && IsAt(Moment::kWaitingForKey)) {
@@ -351,7 +354,7 @@ int TerminalSession::Finish() {
   // A shell still waiting for an order goes on to wait for the tool.
   close(orders_);
   orders_ = -1;
-  const auto deadline = Clock::now() + kPatience;
+  const auto deadline = std::min(Clock::now() + kPatience, end_by_);
   bool ended = false;
   while (!(ended = shell_->EndsBy(Clock::now())) && Clock::now() < deadline) {
     ReadOutput(10);
@@ -393,6 +396,8 @@ std::string TerminalSession::UnreadInput() const {
   tcsetattr(terminal_, TCSANOW, &found);
   return unread;
 }
+
+Clock::duration SessionBudget() { return RunTimeLimit() + 2 * kPatience; }
 
 std::string Describe(const termios& modes) {
   std::ostringstream text;
