@@ -45,8 +45,8 @@ std::string DateText(const LocalDate& date) {
 std::string DateToday(LineWriter& writer, Where where) {
   const std::optional<LocalDate> today = writer.env().Today();
   if (!today) {
-    // The time lies beyond the calendar: no made-up date (README,
-    // "Chosen on purpose").
+    // The time lies beyond the calendar: no made-up date
+    // (docs/chosen-on-purpose.md).
     Raise(writer, kOverflow, where);
   }
   return DateText(*today);

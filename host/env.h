@@ -51,12 +51,23 @@ struct FileId {
 };
 
 // What a host found at a name without opening it for writing: what the tool
-// judges a file by before it is opened.
+// judges a file, a link on the way to it, and the directory holding either
+// by, before the file is opened or the link followed.
 struct FileFacts {
   enum class Kind {
     kRegular,  // a file of data
     kDirectory,
-    kOther,  // a FIFO, socket or device
+    kFifo,
+    kLink,   // a symbolic link, followed only as the judge lets it be
+    kOther,  // a socket or device
+  };
+  // The most that users other than its owner may do with it, by its
+  // permission bits or an access control list; root aside, who may do
+  // anything.
+  enum class Access {
+    kNone,
+    kRead,   // anything short of writing: read it, search a directory
+    kWrite,  // write it; for a directory, make, rename and remove names in it
   };
   Kind kind = Kind::kRegular;
   // Its names in the file system, its link count: 1 where there are no
@@ -68,11 +79,24 @@ struct FileFacts {
   // Belongs to the user the tool runs as or to root; true where the host
   // knows no owners.
   bool trusted_owner = true;
+  // kNone where the host knows no other users' rights.
+  Access others = Access::kNone;
+  // A directory in which a name may be renamed or removed only by the owner
+  // of what it names, by the directory's owner and by root.
+  bool sticky = false;
+  // The host has found that it cannot open the very file it looked at, only
+  // whatever has its name by then.
+  bool reopened_by_name = false;
 };
 
-// The tool's judgement of an existing file: kNone to open it for writing,
-// else the fault it is refused with.
-using Judge = FileFault (*)(const FileFacts& facts);
+// The tool's judgement of what a host found at a name, `facts`: kNone to go
+// on (to follow the link, or to open the file for writing), else the fault
+// it is refused with. Where the host goes by the name itself, to follow a
+// link or to open a file by its name again, `directory` is what it found of
+// the directory that holds the name, since whoever may write a directory
+// may rename what is in it; where it opens the very file it looked at,
+// whatever its name is by then, `directory` is null.
+using Judge = FileFault (*)(const FileFacts& facts, const FileFacts* directory);
 
 struct [[nodiscard]] OpenResult {
   FileHandle handle = -1;  // valid only when fault is kNone
@@ -103,9 +127,16 @@ class Env {
   // when the clock's time cannot be turned into a local date.
   virtual std::optional<LocalDate> Today() = 0;
 
-  // Passes bytes to standard output at once. Never fails: a failed or short
-  // write is dropped, also when standard output is closed or a broken pipe.
-  virtual void ConsoleWrite(std::string_view bytes) = 0;
+  // Passes bytes to standard output at once. True when every byte was
+  // taken; false when standard output took only some or none (a full
+  // disk, a pipe whose reader has gone), the rest being dropped. A run's
+  // own output goes on regardless, as the console is where it reports; the
+  // help and version texts, which are nothing but their output, fail.
+  virtual bool ConsoleWrite(std::string_view bytes) = 0;
+  // Passes bytes to standard error at once: the one line for a command
+  // line the tool cannot answer. What it does not take is dropped, as
+  // there is no other way to tell.
+  virtual void ErrorWrite(std::string_view bytes) = 0;
   // True when standard input and standard output are both the console.
   virtual bool ConsoleIsInteractive() = 0;
   // Waits briefly, drops what was typed ahead, then waits for one keystroke,
@@ -117,18 +148,23 @@ class Env {
   // the current directory cannot be read or no longer exists.
   virtual PathResult FullPath(std::string_view name) = 0;
   // Looks at the existing file `name` in the current directory without
-  // opening it for writing, and hands what it found to `judge`. When the
-  // judge says kNone, the very file looked at is opened for writing,
-  // unchanged; otherwise nothing is opened and the judge's fault is the
-  // result. kNotFound when there is no such file, also when it went, or
-  // another took its place, between the look and the open.
+  // opening it for writing, and hands what it found to `judge`: each
+  // symbolic link on the way, which is followed only when the judge says
+  // kNone, and the file at the end. When the judge says kNone for the file,
+  // the very file looked at is opened for writing, unchanged; where the host
+  // then finds that it can open it only by its name again, it first shows
+  // it to the judge again so. Otherwise nothing is opened and the judge's
+  // fault is the result. kNotFound when there is no such file, also
+  // when it went, or another took its place, between the look and the open.
+  // A host that knows no links judges the file alone.
   virtual OpenResult OpenExisting(const std::string& name, Judge judge) = 0;
   // Creates the file `name` in the current directory, empty, and opens it
-  // for writing. kExists when something stands at the name, such as another
-  // run's file of a moment ago: nothing is opened, nothing changed. A
-  // system without an exclusive create (DOS 2) says so in its host's
-  // header.
-  virtual OpenResult CreateNew(const std::string& name) = 0;
+  // for writing; where the name is a symbolic link with nothing at its end,
+  // the file it names, through links judged as OpenExisting judges them.
+  // kExists when something else stands at the name, such as another run's
+  // file of a moment ago: nothing is opened, nothing changed. A system
+  // without an exclusive create (DOS 2) says so in its host's header.
+  virtual OpenResult CreateNew(const std::string& name, Judge judge) = 0;
   // Cuts an open file to length zero.
   virtual FileFault Truncate(FileHandle handle) = 0;
   // Hands `bytes` to the file. Success means every byte was taken; otherwise

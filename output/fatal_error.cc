@@ -61,7 +61,7 @@ void FatalError(LineWriter& writer, const RunError& error) {
     KeyPrompt(env);
   }
   // 1, not 0, so that a daily job can tell a failed run from a good one
-  // (README, "Chosen on purpose").
+  // (docs/chosen-on-purpose.md).
   env.Exit(1);
 }
 

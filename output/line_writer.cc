@@ -162,7 +162,7 @@ int LineWriter::Adopt(HostFile file, FileId id, std::string full_path,
                       int channel) {
   // The same file under another name, through a link: writing it twice
   // would mix both screens in one file, which comparing the names alone
-  // would miss (README, "Chosen on purpose").
+  // would miss (docs/chosen-on-purpose.md).
   for (const auto& open : OpenedFiles()) {
     if (open != nullptr && open->id() == id) {
       return kFileAlreadyOpen;
@@ -211,7 +211,7 @@ void LineWriter::CloseAllChannels(Where where) {
 void LineWriter::CloseAllChannelsAfterFailure(Where where) {
   for (int channel = 1; channel <= highest_opened_; ++channel) {
     // A screen of yesterday not cut yet stays whole: cut off now, it would
-    // leave callers a blank one (README, "Chosen on purpose").
+    // leave callers a blank one (docs/chosen-on-purpose.md).
     Close(channel,
           IsOpen(channel) && !files_[Slot(channel)]->truncate_pending(), where);
   }

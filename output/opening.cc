@@ -2,13 +2,58 @@
 
 namespace qvd4ren {
 
-FileFault JudgeExisting(const FileFacts& facts) {
-  using Kind = FileFacts::Kind;
-  if (facts.kind == Kind::kDirectory || facts.names > 1 || facts.read_only ||
-      (facts.kind == Kind::kOther && !facts.trusted_owner)) {
-    return FileFault::kAccessDenied;
+namespace {
+
+using Access = FileFacts::Access;
+using Kind = FileFacts::Kind;
+
+// No one but root and the tool's user can make, rename or remove a name in
+// it.
+bool OnlyTrustedMayWrite(const FileFacts* directory) {
+  return directory != nullptr && directory->trusted_owner &&
+         directory->others != Access::kWrite;
+}
+
+// No one but root and the tool's user can have given a name of theirs in
+// it to something else: sticky, only the owner of what a name stands for,
+// the directory's owner and root may rename it.
+bool NamesStayTrusted(const FileFacts* directory) {
+  return OnlyTrustedMayWrite(directory) ||
+         (directory != nullptr && directory->sticky &&
+          directory->trusted_owner);
+}
+
+bool MayGoOn(const FileFacts& facts, const FileFacts* directory) {
+  if (facts.names > 1) {
+    return false;
   }
-  return FileFault::kNone;
+  switch (facts.kind) {
+    case Kind::kLink:
+      return facts.trusted_owner && NamesStayTrusted(directory);
+    case Kind::kDirectory:
+      return false;
+    case Kind::kFifo:
+      if (!facts.trusted_owner || facts.others != Access::kNone) {
+        return false;
+      }
+      break;
+    case Kind::kOther:
+      if (!facts.trusted_owner) {
+        return false;
+      }
+      break;
+    case Kind::kRegular:
+      break;
+  }
+  return !facts.read_only &&
+         (!facts.reopened_by_name || OnlyTrustedMayWrite(directory));
+}
+
+}  // namespace
+
+FileFault JudgeExisting(const FileFacts& facts, const FileFacts* directory) {
+  return MayGoOn(facts, directory) ? FileFault::kNone
+                                   : FileFault::kAccessDenied;
 }
 
 Opening OpenForOutput(Env& env, const std::string& name) {
@@ -17,7 +62,7 @@ Opening OpenForOutput(Env& env, const std::string& name) {
     if (existing.fault != FileFault::kNotFound) {
       return {existing, FileOperation::kOpen};
     }
-    const OpenResult created = env.CreateNew(name);
+    const OpenResult created = env.CreateNew(name, JudgeExisting);
     if (created.fault != FileFault::kExists) {
       return {created, FileOperation::kCreate};
     }

@@ -9,24 +9,42 @@
 namespace qvd4ren {
 
 // How an output file is found or made, the same on every host: the host
-// looks at what stands at the name, opens what it looked at, and creates
-// exclusively; which files are refused, and what is done when a file comes
-// or goes meanwhile, is decided here (README, "Chosen on purpose").
+// looks at what stands at the name and at each link on the way, opens what
+// it looked at, and creates exclusively; which links are followed, which
+// files are refused, and what is done when a file comes or goes meanwhile,
+// is decided here (docs/chosen-on-purpose.md).
 
 // How often a file may turn out to be there after all when created, and
 // gone when opened, before the open gives up.
 inline constexpr int kMostTurns = 8;
 
-// The verdict on an existing file, kAccessDenied for each of these:
+// The verdict on what a host found at a name, kAccessDenied for each of
+// these:
+// - a symbolic link of anyone but root and the tool's user, or one whose
+//   name another user may have given it: where its directory may be
+//   written by someone else, unless that directory is sticky and root's or
+//   the tool's user's. Whoever may write a directory may rename any name in
+//   it, so a link's owner says who made it, not who named it so; a
+//   directory's owner may write it whatever its mode, as the owner can
+//   change the mode;
 // - a directory;
-// - a file with a second name: where hard links are not protected, anyone
-//   may have given someone else's file a name in the board's directory;
+// - anything with a second name: where hard links are not protected,
+//   anyone may have given someone else's file a name in the board's
+//   directory;
 // - a read-only file: a Sysop marks a screen so to freeze it, and the mark
 //   holds for root too, as Windows' read-only attribute does for
 //   administrators;
-// - a FIFO, socket or device of another user's: opening it would wake its
-//   reader, and its reader could hold up the run.
-FileFault JudgeExisting(const FileFacts& facts);
+// - a FIFO that anyone but its owner may open, or whose owner is neither
+//   root nor the tool's user: another user with the FIFO open can hold its
+//   lock inside the kernel, where every open, write and close of it sleeps
+//   and no signal reaches the run;
+// - a socket or device of another user's: opening it would wake its
+//   reader, and its reader could hold up the run;
+// - a file that the host can open only by its name again, in a directory
+//   that anyone but root and the tool's user may write: another user
+//   could put something else at the name between the look and the open.
+// Where a rule needs the directory and the host gave none, it is refused.
+FileFault JudgeExisting(const FileFacts& facts, const FileFacts* directory);
 
 struct Opening {
   OpenResult opened;

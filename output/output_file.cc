@@ -20,7 +20,7 @@ FileFault OutputFile::WriteOut() {
   }
   const WriteResult result = env.Write(file_.handle(), held);
   // Some bytes taken and not all is a full medium, whatever the system said
-  // when asked for the rest (README, "Chosen on purpose").
+  // when asked for the rest (docs/chosen-on-purpose.md).
   if (result.written < held.size() &&
       (result.written > 0 || result.fault == FileFault::kNone)) {
     return FileFault::kMediumFull;

@@ -12,7 +12,7 @@ StartupState StartupChecks(Env& env, std::size_t text_room) {
   void* volatile room = std::malloc(text_room);
   if (room == nullptr) {
     // A fixed text: the report itself must not need memory. Status 1, as
-    // after every failure (README, "Chosen on purpose").
+    // after every failure (docs/chosen-on-purpose.md).
     env.ConsoleWrite(std::string_view("\r\nOut of memory\r\n"));
     env.Exit(1);
   }

@@ -29,8 +29,10 @@ namespace qvd4ren::testing {
 namespace fs = std::filesystem;
 
 TempDir::TempDir() : path_(NewScratchDirectory("dir-").string()) {
-  // Open to the unprivileged user of the permission tests.
-  fs::permissions(path_, fs::perms::all);
+  // Open to the unprivileged user of the permission tests, and sticky, as
+  // /tmp is, so that no one else may rename what another made here: the
+  // tool follows the links of root's, or of its own user's, made here.
+  fs::permissions(path_, fs::perms::all | fs::perms::sticky_bit);
 }
 
 TempDir::~TempDir() { scratch::RemoveAll(path_); }
@@ -141,26 +143,30 @@ std::vector<std::string> WineEnvironment(bool unprivileged) {
 
 std::vector<std::string> WineLoaderPrefix() { return {"setarch", "-R"}; }
 
-const std::string& SharedToolCopy() {
-  static const std::string copy = [] {
-    static TempDir home;
-    // A file system mounted noexec runs no program from it: every run would
-    // end with status 126 and no word why.
-    struct statvfs mount {};
-    if (statvfs(home.path().c_str(), &mount) == 0 &&
-        (mount.f_flag & ST_NOEXEC) != 0) {
-      throw std::runtime_error(
-          "the tests run the tool from a copy in " + home.path() +
-          ", on a file system mounted noexec, where no program runs: set "
-          "TMPDIR to a directory on one that runs programs");
-    }
-    std::string path = home / fs::path(TheTool().program).filename().string();
-    fs::copy_file(TheTool().program, path);
+std::string SharedCopy(const std::string& program) {
+  static const TempDir home;
+  // A file system mounted noexec runs no program from it: every run would
+  // end with status 126 and no word why.
+  struct statvfs mount {};
+  if (statvfs(home.path().c_str(), &mount) == 0 &&
+      (mount.f_flag & ST_NOEXEC) != 0) {
+    throw std::runtime_error(
+        "the tests run their programs from copies in " + home.path() +
+        ", on a file system mounted noexec, where no program runs: set "
+        "TMPDIR to a directory on one that runs programs");
+  }
+  std::string path = home / fs::path(program).filename().string();
+  if (!fs::exists(path)) {
+    fs::copy_file(program, path);
     fs::permissions(path, fs::perms::owner_all | fs::perms::group_read |
                               fs::perms::group_exec | fs::perms::others_read |
                               fs::perms::others_exec);
-    return path;
-  }();
+  }
+  return path;
+}
+
+const std::string& SharedToolCopy() {
+  static const std::string copy = SharedCopy(TheTool().program);
   return copy;
 }
 
@@ -228,9 +234,19 @@ std::string FaultPreload() {
 
 std::vector<std::string> ToolCommand(const RunOptions& options) {
   std::vector<std::string> command;
+  if (options.without_proc) {
+    command = {"unshare",
+               "--mount",
+               "--propagation",
+               "private",
+               "sh",
+               "-c",
+               R"(umount -l /proc && exec "$0" "$@")"};
+  }
   const bool unprivileged = options.unprivileged && RunningAsRoot();
   if (unprivileged) {
-    command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    command.insert(command.end(), {"setpriv", "--reuid=65534", "--regid=65534",
+                                   "--clear-groups"});
   }
   if (UnderWine()) {
     const std::vector<std::string> wine = WineEnvironment(unprivileged);
@@ -395,7 +411,9 @@ RunResult RunTool(const TempDir& dir, const RunOptions& options) {
       [&] {
         const int null = open("/dev/null", O_RDONLY);
         dup2(null, STDIN_FILENO);
-        dup2(pipe_fds[1], STDOUT_FILENO);
+        dup2(options.output == Output::kFull ? open("/dev/full", O_WRONLY)
+                                             : pipe_fds[1],
+             STDOUT_FILENO);
         if (options.capture_errors) dup2(error_fds[1], STDERR_FILENO);
         ExecTool(dir, command, options.subdirectory);
       },

@@ -13,8 +13,8 @@
 
 namespace qvd4ren::testing {
 
-// A fresh directory under the system's temporary directory, removed with
-// everything in it at the end of the test.
+// A fresh directory under the system's temporary directory, mode 1777,
+// removed with everything in it at the end of the test.
 class TempDir {
  public:
   TempDir();
@@ -47,7 +47,8 @@ enum class Output {
   // library has loaded; at the end, standard error tells where descriptor 1
   // then leads (kDescriptorOneOnNull when all is well).
   kClosed,
-  kReaderGone  // a pipe whose reader has gone
+  kReaderGone,  // a pipe whose reader has gone
+  kFull         // /dev/full, which takes no byte: a full disk
 };
 
 // What a run with Output::kClosed tells on standard error at its end when
@@ -69,6 +70,9 @@ struct RunOptions {
   // user may not search.
   std::string subdirectory{};
   bool directory_removed = false;  // removed just before the tool starts
+  // In a mount namespace of its own without /proc, as a chroot or a
+  // container may be; as root only.
+  bool without_proc = false;
   // NAME=value pairs added to the tool's environment.
   std::vector<std::string> environment{};
   // A library of the tool's build to preload into it.
@@ -93,10 +97,12 @@ struct Tool {
 };
 const Tool& TheTool();
 
-// A copy of the tool that any user can run, wherever the build tree lies,
+// A copy of the tool that any user can run, wherever the build tree lies.
+const std::string& SharedToolCopy();
+// A copy of `program` that any user can run, for as long as the tests run,
 // in the scratch root under the system's temporary directory. Throws,
 // saying what to set, where that directory runs no programs (noexec).
-const std::string& SharedToolCopy();
+std::string SharedCopy(const std::string& program);
 
 // A Windows program, run by wine's loader.
 bool UnderWine();

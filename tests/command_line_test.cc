@@ -70,6 +70,24 @@ TEST(Options, VersionPrintsTheReleaseAndPlatformAndTouchesNothing) {
   }
 }
 
+// A text nobody can read has failed, as GNU tools have it; the run's own
+// console output does not fail the run (see ALostConsoleChangesNothing).
+TEST(Options, HelpAndVersionThatCannotBeWrittenEndWithStatusOne) {
+  const std::string line =
+      std::string("qvd4ren: cannot write to standard output") +
+      (UnderWine() ? "\r\n" : "\n");
+  for (const char* word : {"--help", "--version"}) {
+    TempDir dir;
+    const std::string before = DirectoryState(dir);
+    const RunResult run = RunTool(
+        dir,
+        {.capture_errors = true, .output = Output::kFull, .arguments = {word}});
+    EXPECT_EQ(run.status, 1) << word;
+    EXPECT_EQ(run.errors, line) << word;
+    EXPECT_EQ(DirectoryState(dir), before) << word;
+  }
+}
+
 // A board's event line may pass words of its own.
 TEST(Options, AnyOtherWordGivesTheNormalRun) {
   std::vector<std::vector<std::string>> lines = {

@@ -1,14 +1,19 @@
 #!/bin/sh
-# What the README and the manual page say of the release that its artefacts
-# show: the C library every package's Depends names, the number of symbols
-# the Linux binary has the loader bind, the size of QVD4REN.COM, and the
-# version line of the Linux program. (The report addresses are held to the
+# What the documents say of the release that its artefacts show: the C
+# library every package's Depends names (the README), the number of
+# symbols the Linux binary has the loader bind (docs/performance.md), the
+# size of QVD4REN.COM (docs/building.md), and the version line of the
+# Linux program (the manual page). (The report addresses are held to the
 # real reports by the end-to-end tests, tests/diagnostics_test.cc.)
 # Usage: documents_test.sh RELEASE-DIR
 set -eu
 source=$(cd "$(dirname "$0")/.." && pwd)
 release=$(cd "$1" && pwd)
-readme=$(tr -s ' \n' '  ' <"$source/README.md")
+# A document as one line, its spaces and line ends each one space.
+flat() { tr -s ' \n' '  ' <"$source/$1"; }
+readme=$(flat README.md)
+performance=$(flat docs/performance.md)
+building=$(flat docs/building.md)
 manual=$source/docs/qvd4ren.1
 fail() { echo "$*" >&2; exit 1; }
 . "$(dirname "$0")/scratch.sh"
@@ -29,11 +34,11 @@ deb=$(ls "$release"/qvd4ren_*_amd64.deb)
 dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/bin/qvd4ren >"$work/qvd4ren"
 chmod +x "$work/qvd4ren"
 symbols=$(nm -D --undefined-only "$work/qvd4ren" | wc -l)
-said=$(printf '%s\n' "$readme" |
+said=$(printf '%s\n' "$performance" |
   sed -n 's/.*the binary names as few as it can: \([0-9]*\),.*/\1/p')
 [ "$symbols" = "$said" ] ||
-  fail "the binary names $symbols symbols, the README says $said"
-echo "the Linux binary names $symbols symbols, as the README says"
+  fail "the binary names $symbols symbols, docs/performance.md says ${said:-nothing}"
+echo "the Linux binary names $symbols symbols, as docs/performance.md says"
 
 version=$("$work/qvd4ren" --version)
 page=$(MANWIDTH=300 man -l "$manual" 2>/dev/null | col -b | tr -s ' \n' '  ')
@@ -46,8 +51,8 @@ echo "the manual gives the version line: $version"
 unzip -p "$release"/qvd4ren-*-dos.zip QVD4REN.COM >"$work/QVD4REN.COM"
 size=$(wc -c <"$work/QVD4REN.COM")
 kb=$(((size + 512) / 1024))
-said=$(printf '%s\n' "$readme" |
+said=$(printf '%s\n' "$building" |
   sed -n 's/.*QVD4REN.COM` (about \([0-9]*\) KB.*/\1/p')
 [ "$kb" = "$said" ] ||
-  fail "QVD4REN.COM has $size bytes, about $kb KB; the README says $said"
-echo "QVD4REN.COM has $size bytes, about $kb KB, as the README says"
+  fail "QVD4REN.COM has $size bytes, about $kb KB; docs/building.md says ${said:-nothing}"
+echo "QVD4REN.COM has $size bytes, about $kb KB, as docs/building.md says"

@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "tests/test_files.h"
+
 namespace qvd4ren::testing {
 
 namespace fs = std::filesystem;
@@ -69,14 +71,6 @@ std::string Upper(std::string text) {
 
 }  // namespace
 
-const std::string& DosBuild() {
-  static const std::string build = [] {
-    const char* dir = std::getenv("QVD4REN_DOS_BUILD");
-    return std::string(dir == nullptr ? "" : dir);
-  }();
-  return build;
-}
-
 DosBoxSession::DosBoxSession(Options options) : options_(std::move(options)) {
   batch_.emplace_back("@echo off");
 }
@@ -91,9 +85,14 @@ void DosBoxSession::Mount(char letter, const std::string& dir) {
   batch_.push_back(std::string("mount ") + letter + " " + dir + " > NUL");
 }
 
-std::size_t DosBoxSession::MountImage(char letter, const std::string& image) {
-  const std::size_t index = steps_.size();
+std::size_t DosBoxSession::NewStep(bool output, bool status) {
   steps_.emplace_back();
+  made_.push_back({output, status});
+  return steps_.size() - 1;
+}
+
+std::size_t DosBoxSession::MountImage(char letter, const std::string& image) {
+  const std::size_t index = NewStep(true, false);
   batch_.push_back(std::string("imgmount ") + letter + " " + image +
                    " -t floppy > " + StepName(index) + ".OUT");
   return index;
@@ -101,8 +100,14 @@ std::size_t DosBoxSession::MountImage(char letter, const std::string& image) {
 
 void DosBoxSession::Command(const std::string& line) { batch_.push_back(line); }
 
+std::size_t DosBoxSession::Capture(const std::string& command) {
+  const std::size_t index = NewStep(true, false);
+  batch_.push_back(command + " > " + StepName(index) + ".OUT");
+  return index;
+}
+
 void DosBoxSession::AddFile(const std::string& name, const std::string& bytes) {
-  tools_.Write(Upper(name), bytes);
+  WriteFile(tools_ / Upper(name), bytes);
 }
 
 std::string DosBoxSession::Program(const std::string& program) {
@@ -117,8 +122,7 @@ std::string DosBoxSession::Program(const std::string& program) {
 std::size_t DosBoxSession::Run(char letter, const std::string& program,
                                const std::string& arguments, Output output) {
   const std::string command = Program(program);
-  const std::size_t index = steps_.size();
-  steps_.emplace_back();
+  const std::size_t index = NewStep(output == Output::kCaptured, true);
   const std::string out = StepName(index);
   batch_.push_back(std::string(1, letter) + ":");
   batch_.emplace_back("cd \\");
@@ -136,11 +140,10 @@ std::size_t DosBoxSession::Run(char letter, const std::string& program,
 
 void DosBoxSession::Start() {
   batch_.emplace_back("exit");
-  {
-    std::ofstream batch(tools_ / "RUN.BAT", std::ios::binary);
-    for (const std::string& line : batch_) batch << line << "\r\n";
-  }
-  std::ofstream(home_ / "dosbox.conf", std::ios::binary) << kConfiguration;
+  std::string batch;
+  for (const std::string& line : batch_) batch += line + "\r\n";
+  WriteFile(tools_ / "RUN.BAT", batch);
+  WriteFile(home_ / "dosbox.conf", kConfiguration);
   std::vector<std::string> command;
   if (options_.unprivileged && RunningAsRoot()) {
     command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
@@ -173,15 +176,24 @@ void DosBoxSession::Finish() {
   ASSERT_FALSE(ended.killed) << "DOSBox did not end by itself within "
                              << kTimeLimitSeconds << " s, killed: " << Log();
   ASSERT_EQ(ended.status, 0) << "DOSBox: " << Log();
+  // Each file of a step is there once DOSBox has run it, also a status
+  // file whose IF found the status lower, which ECHO then left empty.
   for (std::size_t i = 0; i < steps_.size(); ++i) {
     const std::string name = "S" + std::to_string(i);
-    steps_[i].output = tools_.Read(name + ".OUT");
-    auto written = [&](const std::string& file) {
-      return !tools_.Read(file).empty() && tools_.Read(file) != "<missing>";
+    auto read = [&](const std::string& file) {
+      if (!fs::exists(tools_ / file)) {
+        ADD_FAILURE() << "DOSBox did not run step " << i << ": no " << file
+                      << ": " << Log();
+        return std::string();
+      }
+      return ReadFile(tools_ / file);
     };
-    steps_[i].status = written(name + ".E2")   ? 2
-                       : written(name + ".E1") ? 1
-                                               : 0;
+    if (made_[i].output) steps_[i].output = read(name + ".OUT");
+    if (made_[i].status) {
+      steps_[i].status = !read(name + ".E2").empty()   ? 2
+                         : !read(name + ".E1").empty() ? 1
+                                                       : 0;
+    }
   }
 }
 

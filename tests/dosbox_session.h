@@ -8,12 +8,9 @@
 #include <vector>
 
 #include "tests/binary_run.h"
+#include "tests/dos_build.h"
 
 namespace qvd4ren::testing {
-
-// The tree of the DOS build whose programs the DOSBox tests run, from
-// QVD4REN_DOS_BUILD.
-const std::string& DosBuild();
 
 // One run of a headless DOSBox (Debian's), on the clock of faketime's
 // library, which ticks from the given time, since DOSBox hangs on a frozen
@@ -49,6 +46,9 @@ class DosBoxSession {
   std::size_t MountImage(char letter, const std::string& image);
   // A line of the batch file, run as it stands, such as "ver set 2 10".
   void Command(const std::string& line);
+  // A command of DOSBox's shell, such as "ver", its output into a file; the
+  // index of its step, whose status tells nothing.
+  std::size_t Capture(const std::string& command);
   // Puts a file of `bytes` on drive D:, as D:\NAME.
   void AddFile(const std::string& name, const std::string& bytes);
   // The program `program` of the DOS build (such as QVD4REN.COM) put on
@@ -77,6 +77,15 @@ class DosBoxSession {
 
  private:
   [[nodiscard]] std::string StepName(std::size_t index) const;
+  // A new step, which writes its output into a file, or its status, or
+  // both; its index.
+  std::size_t NewStep(bool output, bool status);
+
+  // What each step writes.
+  struct Made {
+    bool output;
+    bool status;
+  };
 
   Options options_;
   TempDir tools_;  // drive D:
@@ -84,6 +93,7 @@ class DosBoxSession {
   std::vector<std::string> batch_;
   std::vector<std::string> copied_;
   std::vector<Step> steps_;
+  std::vector<Made> made_;
   std::unique_ptr<Child> child_;
 };
 

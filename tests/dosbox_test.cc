@@ -1,10 +1,12 @@
-// The DOS program, QVD4REN.COM, under a headless DOSBox: the screens of
-// the same dates as the other builds, byte for byte; its failures, on host
-// directories and on small FAT images, at each DOS version whose ways
-// differ; the DOS versions it refuses; a race with another node; and the
-// key prompt, with keys put into the BIOS keyboard buffer and the screen
-// read back from video memory. Each case starts a DOSBox session of its
-// own, so that CTest runs each on its own and shows one that skips.
+// The DOS program, QVD4REN.COM, under a headless DOSBox, in what only
+// DOSBox's ways show, beside the table of cases that it runs as FreeDOS
+// does (tests/dosbox_runner.cc): a host file that no one may write; the
+// key prompt, with keys put into the BIOS keyboard buffer before the run,
+// as typed ahead, and as the tool waits; the break setting put back; the
+// critical-error handler, which DOSBox never calls; and the reading of
+// date fields against the written values and the Linux build's, and of
+// dates a run cannot count. Each case starts a DOSBox session of its own,
+// so that CTest runs each on its own and shows one that skips.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -30,131 +32,18 @@
 
 #include "tests/binary_run.h"
 #include "tests/case_name.h"
+#include "tests/dos_board.h"
+#include "tests/dos_build.h"
+#include "tests/dos_cases.h"
 #include "tests/dosbox_session.h"
 #include "tests/expect_failure.h"
 #include "tests/expected_text.h"
-#include "tests/screen_dates.h"
-#include "tests/title_table.h"
+#include "tests/test_files.h"
 
 namespace qvd4ren::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kTool = "QVD4REN.COM";
-
-// Skips the test, from its SetUp, where there is no DOS build to test.
-void SkipWithoutDosBuild() {
-  if (DosBuild().empty() || !fs::exists(DosBuild() + "/" + kTool)) {
-    GTEST_SKIP() << "no DOS build: QVD4REN_DOS_BUILD names no directory with "
-                 << kTool;
-  }
-}
-
-// The local time of a session for the date text mm-dd-yyyy: noon, since
-// DOSBox's clock ticks on from the time it starts with.
-std::string NoonOf(const std::string& shown) {
-  return shown.substr(6, 4) + "-" + shown.substr(0, 2) + "-" +
-         shown.substr(3, 2) + " 12:00:00";
-}
-
-// One date in a session of its own: a run in a new directory and one over
-// older, longer screens. WELCOME.ANS of the first run.
-std::string ExpectScreensOf(const std::string& shown, const std::string& ansi,
-                            const std::string& plain) {
-  DosBoxSession session({.date = NoonOf(shown)});
-  TempDir fresh;
-  TempDir replaced;
-  replaced.Write("WELCOME.ANS", std::string(20000, '@'));
-  replaced.Write("WELCOME.MSG", std::string(20000, '@'));
-  session.Mount('C', fresh.path());
-  session.Mount('E', replaced.path());
-  const std::size_t fresh_step = session.Run('C', kTool);
-  const std::size_t replaced_step = session.Run('E', kTool);
-  RunSessions({&session});
-  for (const auto& [dir, step] :
-       {std::pair(&fresh, fresh_step), std::pair(&replaced, replaced_step)}) {
-    const DosBoxSession::Step& result = session.step(step);
-    EXPECT_EQ(result.status, 0) << session.Log();
-    EXPECT_EQ(result.output, ConsoleBanner());
-    EXPECT_EQ(dir->Read("WELCOME.ANS"), ansi);
-    EXPECT_EQ(dir->Read("WELCOME.MSG"), plain);
-  }
-  return fresh.Read("WELCOME.ANS");
-}
-
-class DosNormalScreen : public ::testing::TestWithParam<NormalDate> {
- protected:
-  void SetUp() override { SkipWithoutDosBuild(); }
-};
-
-TEST_P(DosNormalScreen, BothFilesHoldTheTitleAndTheCounters) {
-  const NormalDate& d = GetParam();
-  EXPECT_TRUE(HasTheTitleTable(ExpectScreensOf(
-      d.counters.shown, NormalAnsi(d.counters), NormalPlain(d.counters))));
-}
-
-INSTANTIATE_TEST_SUITE_P(Dates, DosNormalScreen,
-                         ::testing::ValuesIn(NormalDates()), CaseName());
-
-class DosNoticeScreen : public ::testing::TestWithParam<NoticeDate> {
- protected:
-  void SetUp() override { SkipWithoutDosBuild(); }
-};
-
-TEST_P(DosNoticeScreen, BothFilesHoldTheNoticeAndNothingElse) {
-  const NoticeDate& d = GetParam();
-  if (d.term_ended) {
-    ExpectScreensOf(d.shown, TermEndedAnsi(d.shown), TermEndedPlain(d.shown));
-  } else {
-    ExpectScreensOf(d.shown, DateWrong(d.shown), DateWrong(d.shown));
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Dates, DosNoticeScreen,
-                         ::testing::ValuesIn(NoticeDates()), CaseName());
-
-// A 160 KB floppy image made with mtools, writable by anyone.
-class FloppyImage {
- public:
-  FloppyImage() : path_(dir_ / "DISK.IMG") {
-    Expect({"mformat", "-C", "-f", "160", "-i", path_, "::"});
-    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write |
-                               fs::perms::group_read | fs::perms::group_write |
-                               fs::perms::others_read |
-                               fs::perms::others_write);
-  }
-  [[nodiscard]] const std::string& Path() const { return path_; }
-  // Copies host files in.
-  void Copy(const std::vector<std::string>& files) const {
-    std::vector<std::string> command = {"mcopy", "-i", path_};
-    command.insert(command.end(), files.begin(), files.end());
-    command.emplace_back("::");
-    Expect(command);
-  }
-  // Gives a file of the image the read-only attribute.
-  void MarkReadOnly(const std::string& name) const {
-    Expect({"mattrib", "-i", path_, "+r", "::" + name});
-  }
-  // A file of the image; "<missing>" if there is none.
-  [[nodiscard]] std::string Read(const std::string& name) const {
-    const std::string copy = dir_ / ("copy-" + name);
-    if (RunCommand({"sh", "-c",
-                    R"(exec mcopy -n -i "$0" "::$1" "$2" 2>/dev/null)", path_,
-                    name, copy}) != 0) {
-      return "<missing>";
-    }
-    return dir_.Read("copy-" + name);
-  }
-  [[nodiscard]] const TempDir& Dir() const { return dir_; }
-
- private:
-  static void Expect(const std::vector<std::string>& command) {
-    ASSERT_EQ(RunCommand(command), 0) << command.front();
-  }
-  TempDir dir_;
-  std::string path_;
-};
 
 // A failed run: the banner, then one report for each entry, of its message
 // at its call site, and exit status 1.
@@ -169,7 +58,8 @@ void ExpectReports(
 
 // A date text or a field, as READDATE.COM reads it.
 struct Reading {
-  char kind;  // 'D' a date text, 'F' a field
+  char kind;  // 'D' a date text, 'F' a field, 'R' a date text as a run
+              // takes it
   std::string text;
   // Of a case written out by hand: the field's value, or the date's day
   // number, as written there. The rest is held to the Linux build.
@@ -210,9 +100,6 @@ std::vector<Reading> Readings() {
     for (const DayNumberCase& c : group) {
       readings.push_back({'D', c.date, std::to_string(c.day_number)});
     }
-  }
-  for (const auto& group : {YearFloorDates(), OverflowDates()}) {
-    for (const char* date : group) readings.push_back({'D', date});
   }
   // The same ones on every run.
   // NOLINTNEXTLINE(cert-msc32-c,cert-msc51-cpp)
@@ -295,29 +182,6 @@ std::string ExpectedReading(const Reading& reading) {
   return linux_line.substr(0, linux_line.rfind(' ') + 1) + *reading.written;
 }
 
-// What a screen cleared before a run shows of its console output, which
-// moves on by CR LF alone and whose lines fit on the screen, as SCREEN.COM
-// writes it: each line without its trailing blanks, up to the last one
-// that shows anything.
-std::string ScreenOf(const std::string& console) {
-  std::string screen;
-  std::size_t shown = 0;
-  std::size_t start = 0;
-  while (start < console.size()) {
-    std::size_t end = console.find("\r\n", start);
-    if (end == std::string::npos) end = console.size();
-    std::string line = console.substr(start, end - start);
-    line.erase(line.find_last_not_of(' ') + 1);
-    screen += line + "\r\n";
-    if (!line.empty()) shown = screen.size();
-    start = end + 2;
-  }
-  screen.resize(shown);
-  return screen;
-}
-
-constexpr const char* kKeyPrompt = "\r\nHit any key to return to system\r\n";
-
 // A case with a DOSBox session of its own, as nobody, so that DOSBox meets
 // a read-only file as the system would show it.
 class DosBoxCase : public ::testing::Test {
@@ -332,22 +196,8 @@ class DosBoxCase : public ::testing::Test {
 };
 
 // ---------------------------------------------------------------------------
-// At each DOS version whose ways differ: 2.10, the first the tool runs on,
-// with the handle calls alone; 3.30, with create-new, the extended error
-// and the true name; 5.0, which DOSBox reports by itself. DOSBox answers
-// every call as DOS 5 does whatever the version, so these show that each
-// version's way works; the unit tests of DosEnv show what each version
-// answers.
-
-struct DosVersion {
-  int major;
-  int minor;
-};
-
-void PrintTo(const DosVersion& version, std::ostream* out) {
-  *out << "DOS " << version.major << "." << version.minor / 10
-       << version.minor % 10;
-}
+// A host file that no one may write, which DOSBox shows as read-only, at
+// each DOS version whose ways differ (as the table's cases are run).
 
 class DosAtVersion : public DosBoxCase,
                      public ::testing::WithParamInterface<DosVersion> {
@@ -359,144 +209,16 @@ class DosAtVersion : public DosBoxCase,
   }
 };
 
-TEST_P(DosAtVersion, WritesTheScreens) {
-  TempDir fresh;
-  TempDir replaced;
-  for (const char* name : {"WELCOME.ANS", "WELCOME.MSG"}) {
-    replaced.Write(name, std::string(20000, '@'));
-    fs::permissions(replaced / name, fs::perms::all);
-  }
-  dosbox_.Mount('C', fresh.path());
-  dosbox_.Mount('E', replaced.path());
-  const std::size_t fresh_step = dosbox_.Run('C', kTool);
-  const std::size_t replaced_step = dosbox_.Run('E', kTool);
-  RunDosBox();
-  for (const auto& [dir, step] :
-       {std::pair(&fresh, fresh_step), std::pair(&replaced, replaced_step)}) {
-    EXPECT_EQ(Step(step).status, 0) << dosbox_.Log();
-    EXPECT_EQ(Step(step).output, ConsoleBanner());
-    EXPECT_EQ(dir->Read("WELCOME.ANS"), NormalAnsi(June4th1994()));
-    EXPECT_EQ(dir->Read("WELCOME.MSG"), NormalPlain(June4th1994()));
-  }
-}
-
-TEST_P(DosAtVersion, AnsiFileIsADirectory) {
-  TempDir board;
-  fs::create_directory(board / "WELCOME.ANS");
-  dosbox_.Mount('C', board.path());
-  const std::size_t step = dosbox_.Run('C', kTool);
-  RunDosBox();
-  ExpectReports(Step(step), {{"Path/File access error", kOpenAnsi}});
-  EXPECT_FALSE(board.Exists("WELCOME.MSG"));
-}
-
-TEST_P(DosAtVersion, PlainFileIsADirectoryAndTheAnsiFileKeepsYesterdaysScreen) {
-  TempDir board;
-  board.Write("WELCOME.ANS", "the screen of yesterday");
-  fs::permissions(board / "WELCOME.ANS", fs::perms::all);
-  fs::create_directory(board / "WELCOME.MSG");
-  dosbox_.Mount('C', board.path());
-  const std::size_t step = dosbox_.Run('C', kTool);
-  RunDosBox();
-  ExpectReports(Step(step), {{"Path/File access error", kOpenPlain}});
-  EXPECT_EQ(board.Read("WELCOME.ANS"), "the screen of yesterday");
-}
-
-TEST_P(DosAtVersion, AReadOnlyAnsiFileIsLeftAlone) {
+TEST_P(DosAtVersion, AReadOnlyHostFileIsLeftAlone) {
   TempDir board;
   board.WriteReadOnly("WELCOME.ANS", "read-only screen");
+  ASSERT_EQ(ReadFile(board / "WELCOME.ANS"), "read-only screen");
   dosbox_.Mount('C', board.path());
-  const std::size_t step = dosbox_.Run('C', kTool);
+  const std::size_t step = dosbox_.Run('C', kDosTool);
   RunDosBox();
   ExpectReports(Step(step), {{"Path/File access error", kOpenAnsi}});
-  EXPECT_EQ(board.Read("WELCOME.ANS"), "read-only screen");
+  EXPECT_EQ(ReadFile(board / "WELCOME.ANS"), "read-only screen");
   EXPECT_FALSE(board.Exists("WELCOME.MSG"));
-}
-
-// The read-only attribute, which DOSBox keeps on a FAT image only, and
-// does not enforce itself.
-TEST_P(DosAtVersion, AnAnsiFileMarkedReadOnlyIsLeftAlone) {
-  FloppyImage image;
-  image.Dir().Write("WELCOME.ANS", "read-only screen");
-  image.Copy({image.Dir() / "WELCOME.ANS"});
-  image.MarkReadOnly("WELCOME.ANS");
-  dosbox_.MountImage('C', image.Path());
-  const std::size_t step = dosbox_.Run('C', kTool);
-  RunDosBox();
-  ExpectReports(Step(step), {{"Path/File access error", kOpenAnsi}});
-  EXPECT_EQ(image.Read("WELCOME.ANS"), "read-only screen");
-  EXPECT_EQ(image.Read("WELCOME.MSG"), "<missing>");
-}
-
-// And WELCOME.MSG so marked, over yesterday's WELCOME.ANS.
-TEST_P(DosAtVersion, APlainFileMarkedReadOnlyLeavesYesterdaysAnsiScreen) {
-  FloppyImage image;
-  image.Dir().Write("WELCOME.ANS", "the screen of yesterday");
-  image.Dir().Write("WELCOME.MSG", "read-only screen");
-  image.Copy({image.Dir() / "WELCOME.ANS", image.Dir() / "WELCOME.MSG"});
-  image.MarkReadOnly("WELCOME.MSG");
-  dosbox_.MountImage('C', image.Path());
-  const std::size_t step = dosbox_.Run('C', kTool);
-  RunDosBox();
-  ExpectReports(Step(step), {{"Path/File access error", kOpenPlain}});
-  EXPECT_EQ(image.Read("WELCOME.ANS"), "the screen of yesterday");
-  EXPECT_EQ(image.Read("WELCOME.MSG"), "read-only screen");
-}
-
-// One cluster of 512 bytes free: WELCOME.ANS's second piece finds no room,
-// before anything is written to WELCOME.MSG. (DOSBox 0.74 cannot show a
-// fuller case: with two files growing on a nearly full image it gives
-// one's first cluster to the other, and it takes a first piece it has no
-// cluster for without storing it and says so.)
-TEST_P(DosAtVersion, AFullDiskKeepsWhatItTook) {
-  FloppyImage image;
-  image.Dir().Write("FILL", std::string(159744, '#'));
-  image.Copy({image.Dir() / "FILL"});
-  dosbox_.MountImage('C', image.Path());
-  const std::size_t step = dosbox_.Run('C', kTool);
-  RunDosBox();
-  ExpectReports(Step(step), {{"Disk full", kTitleRow}});
-  EXPECT_EQ(image.Read("WELCOME.ANS"),
-            NormalAnsi(June4th1994()).substr(0, 512));
-  EXPECT_EQ(image.Read("WELCOME.MSG"), "");
-}
-
-// Every one of the 64 entries of the root directory taken.
-TEST_P(DosAtVersion, NoRoomInTheDirectoryIsTooManyFiles) {
-  FloppyImage image;
-  std::vector<std::string> entries;
-  for (int i = 0; i < 64; ++i) {
-    const std::string name = "F" + std::to_string(i);
-    image.Dir().Write(name, "x");
-    entries.push_back(image.Dir() / name);
-  }
-  image.Copy(entries);
-  dosbox_.MountImage('C', image.Path());
-  const std::size_t step = dosbox_.Run('C', kTool);
-  RunDosBox();
-  ExpectReports(Step(step), {{"Too many files", kOpenAnsi}});
-  EXPECT_EQ(image.Read("WELCOME.ANS"), "<missing>");
-}
-
-// Two nodes of a board on one drive that run the daily event at the same
-// moment. Two DOSBox sessions can share a directory, but cannot be made to
-// meet between one's look and its create; so the other node is NODE.COM,
-// resident in this session, which makes each file just before the tool's
-// create, every time. On DOS 3 and later DOSBox's create-new then answers
-// 50h, and the tool opens the file as it stands; DOS 2's create cuts it.
-TEST_P(DosAtVersion, AnotherNodesFilesOfAMomentAgoAreWrittenOver) {
-  TempDir board;
-  dosbox_.Mount('C', board.path());
-  dosbox_.Run('C', "NODE.COM");
-  const std::size_t step = dosbox_.Run('C', kTool);
-  const std::size_t made = dosbox_.Run('C', "NODE.COM", "MADE");
-  RunDosBox();
-  EXPECT_EQ(Step(step).status, 0) << Step(step).output;
-  EXPECT_EQ(Step(step).output, ConsoleBanner());
-  EXPECT_EQ(board.Read("WELCOME.ANS"), NormalAnsi(June4th1994()));
-  EXPECT_EQ(board.Read("WELCOME.MSG"), NormalPlain(June4th1994()));
-  // Both met the other node's.
-  EXPECT_EQ(Step(made).output, "2\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, DosAtVersion,
@@ -508,7 +230,8 @@ INSTANTIATE_TEST_SUITE_P(Versions, DosAtVersion,
 // The key prompt, after a failure with the console as standard input and
 // output: KEYS.COM puts keys into the BIOS keyboard buffer, some before the
 // run, as typed ahead, and some as the tool waits for its key; the screen
-// is read back from video memory, and so are the keys left.
+// is read back from video memory, and so are the keys left. (One key that
+// ends it is among the table's cases.)
 
 struct KeyCase {
   const char* name;
@@ -520,7 +243,6 @@ struct KeyCase {
 void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
 constexpr KeyCase kKeyCases[] = {
-    {"OneKeyEndsIt", "", "1E61"},                 // a
     {"AnExtendedKeyIsReadWhole", "", "3B00"},     // F1: 00h, 3Bh
     {"ControlCIsAKey", "", "2E03"},               // Ctrl-C
     {"TypeAheadIsDropped", "2D78 4800", "1E61"},  // x and Up, then a
@@ -538,7 +260,7 @@ TEST_P(DosKeyPrompt, TakesOneKeyReadWholeAfterDroppingTheTypeAhead) {
               std::string(c.typed_ahead) + " / " + c.pressed + " 3062");
   dosbox_.Command("cls");
   const std::size_t run =
-      dosbox_.Run('C', kTool, "", DosBoxSession::Output::kConsole);
+      dosbox_.Run('C', kDosTool, "", DosBoxSession::Output::kConsole);
   const std::size_t left = dosbox_.Run('C', "KEYS.COM", "LEFT");
   const std::size_t screen = dosbox_.Run('C', "SCREEN.COM");
   RunDosBox();
@@ -557,94 +279,6 @@ INSTANTIATE_TEST_SUITE_P(Keys, DosKeyPrompt, ::testing::ValuesIn(kKeyCases),
 
 class DosBox : public DosBoxCase {};
 
-TEST_F(DosBox, TheReportIsTheLinuxBuildsAndTheSameEveryTime) {
-  TempDir board;
-  fs::create_directory(board / "WELCOME.ANS");
-  dosbox_.Mount('C', board.path());
-  const std::size_t first = dosbox_.Run('C', kTool);
-  const std::size_t again = dosbox_.Run('C', kTool);
-  RunDosBox();
-  const RunResult linux_run = RunTool(board);
-  EXPECT_EQ(Step(first).output, linux_run.output);
-  EXPECT_EQ(Step(again).output, linux_run.output);
-}
-
-// With standard input not the console, the console is not interactive: the
-// report is shown with no key prompt, which would wait for ever.
-TEST_F(DosBox, WithoutTheConsoleAsInputThereIsNoKeyPrompt) {
-  TempDir board;
-  fs::create_directory(board / "WELCOME.ANS");
-  dosbox_.Mount('C', board.path());
-  dosbox_.Command("cls");
-  const std::size_t run =
-      dosbox_.Run('C', kTool, "< NUL", DosBoxSession::Output::kConsole);
-  const std::size_t screen = dosbox_.Run('C', "SCREEN.COM");
-  RunDosBox();
-  EXPECT_EQ(Step(run).status, 1);
-  EXPECT_EQ(
-      Step(screen).output,
-      ScreenOf(ConsoleBanner() + Report("Path/File access error", kOpenAnsi)));
-}
-
-TEST_F(DosBox, HelpAndVersionPrintTheirTextAndTouchNothing) {
-  // In a directory the runs could write, beside a screen the Sysop made.
-  TempDir board;
-  board.Write("WELCOME.ANS", "a screen the Sysop made by hand\r\n");
-  fs::permissions(board / "WELCOME.ANS", fs::perms::all);
-  const std::string before = DirectoryState(board);
-  dosbox_.Mount('C', board.path());
-  std::vector<std::pair<std::string, std::size_t>> steps;
-  for (const char* words :
-       {"/?", "-h", "--help", "--HELP", "  /?  1", "--version", "--Version"}) {
-    steps.emplace_back(words, dosbox_.Run('C', kTool, words));
-  }
-  RunDosBox();
-  for (const auto& [words, step] : steps) {
-    const bool version = words.find("-V") != std::string::npos ||
-                         words.find("-v") != std::string::npos;
-    EXPECT_EQ(Step(step).status, 0) << words;
-    EXPECT_EQ(Step(step).output,
-              version ? VersionText(HelpPlatform::kDos, QVD4REN_VERSION, "DOS")
-                      : HelpText(HelpPlatform::kDos))
-        << words;
-  }
-  EXPECT_EQ(DirectoryState(board), before);
-}
-
-// Words of a board's event line.
-TEST_F(DosBox, OtherWordsGiveTheNormalRun) {
-  TempDir board;
-  dosbox_.Mount('C', board.path());
-  const std::size_t step = dosbox_.Run('C', kTool, "3 /h --helpme");
-  RunDosBox();
-  EXPECT_EQ(Step(step).status, 0);
-  EXPECT_EQ(Step(step).output, ConsoleBanner());
-  EXPECT_EQ(board.Read("WELCOME.ANS"), NormalAnsi(June4th1994()));
-  EXPECT_EQ(board.Read("WELCOME.MSG"), NormalPlain(June4th1994()));
-}
-
-TEST_F(DosBox, DosOneEndsAtOnceWithNothingShown) {
-  TempDir board;
-  dosbox_.Mount('C', board.path());
-  dosbox_.Command("ver set 1 0");
-  const std::size_t step = dosbox_.Run('C', kTool);
-  RunDosBox();
-  EXPECT_EQ(Step(step).output, "");
-  EXPECT_EQ(Step(step).status, 0);
-  EXPECT_TRUE(fs::is_empty(board.path()));
-}
-
-TEST_F(DosBox, DosBeforeTwoTenIsRefused) {
-  TempDir board;
-  dosbox_.Mount('C', board.path());
-  dosbox_.Command("ver set 2 0");
-  const std::size_t step = dosbox_.Run('C', kTool);
-  RunDosBox();
-  EXPECT_EQ(Step(step).output, "\r\nRequires DOS 2.10 or later\r\n");
-  EXPECT_EQ(Step(step).status, 1);
-  EXPECT_TRUE(fs::is_empty(board.path()));
-}
-
 // After a normal end, a run error and a start-up error, whether it was on
 // or off.
 TEST_F(DosBox, TheBreakSettingIsPutBackAtEveryEnd) {
@@ -652,7 +286,7 @@ TEST_F(DosBox, TheBreakSettingIsPutBackAtEveryEnd) {
   fs::create_directory(board / "FAILS");
   fs::create_directory(board / "FAILS/WELCOME.ANS");
   dosbox_.Mount('C', board.path());
-  const std::string tool = dosbox_.Program(kTool);
+  const std::string tool = dosbox_.Program(kDosTool);
   // The setting before the runs of each kind and after each.
   std::vector<std::pair<std::size_t, std::size_t>> steps;
   for (const char* setting : {"ON", "OFF"}) {
@@ -673,7 +307,7 @@ TEST_F(DosBox, TheBreakSettingIsPutBackAtEveryEnd) {
     EXPECT_EQ(Step(before).output, setting) << i;
     EXPECT_EQ(Step(after).output, setting) << i;
   }
-  EXPECT_EQ(board.Read("WELCOME.MSG"), NormalPlain(June4th1994()));
+  EXPECT_EQ(ReadFile(board / "WELCOME.MSG"), NormalPlain(June4th1994()));
 }
 
 TEST_F(DosBox, TheCriticalErrorHandlerFailsTheCallEveryWay) {
@@ -710,21 +344,40 @@ TEST_F(DosBox, DatesAndFieldsReadAsWrittenAndAsOnLinux) {
   EXPECT_EQ(mismatches, 0U);
 }
 
-TEST_F(DosBox, AWriteProtectedDiskIsPermissionDenied) {
-  FloppyImage image;
-  fs::permissions(image.Path(), fs::perms::owner_read | fs::perms::group_read |
-                                    fs::perms::others_read);
-  // While the current drive is DOSBox's own, which no run can write to,
-  // should the image not mount.
-  const std::size_t mount = dosbox_.MountImage('C', image.Path());
-  const std::size_t step = dosbox_.Run('C', kTool);
-  RunDosBox();
-  const std::string said = Step(mount).output;
-  if (said.find("Can't create drive") != std::string::npos) {
-    GTEST_SKIP() << "this DOSBox mounts no image it may not write: " << said;
+// The date READDATE.COM reads as a run takes it.
+inline constexpr CallSite kReadAsARun{"tests/dos/date_reading_check.cc", 0x14B6,
+                                      "Date2Julian(run_date, writer)"};
+
+// A date that a run cannot count ends it as the texts say: a year below
+// 1583 with its line and status 0, a year beyond 16 bits with the report of
+// Overflow at the call that read it and status 1. Each ends READDATE.COM's
+// run, so each is a run of its own; a date it can count is read on.
+TEST_F(DosBox, DatesARunCannotCountEndItAsTheTextsSay) {
+  TempDir board;
+  dosbox_.Mount('C', board.path());
+  struct Ending {
+    std::string date;
+    std::string output;
+    int status;
+    std::size_t step = 0;
+  };
+  std::vector<Ending> endings = {{"06-04-1994", "2449508\r\n", 0}};
+  for (const char* date : YearFloorDates()) {
+    endings.push_back({date, "Date2Julian:  Year is less than 1583\r\n", 0});
   }
-  ExpectReports(Step(step), {{"Permission denied", kOpenAnsi}});
-  EXPECT_EQ(image.Read("WELCOME.ANS"), "<missing>");
+  for (const char* date : OverflowDates()) {
+    endings.push_back({date, Report("Overflow", kReadAsARun), 1});
+  }
+  for (std::size_t i = 0; i < endings.size(); ++i) {
+    const std::string input = "RUN" + std::to_string(i) + ".IN";
+    dosbox_.AddFile(input, Records({{'R', endings[i].date}}));
+    endings[i].step = dosbox_.Run('C', "READDATE.COM", "< D:\\" + input);
+  }
+  RunDosBox();
+  for (const Ending& ending : endings) {
+    EXPECT_EQ(Step(ending.step).output, ending.output) << ending.date;
+    EXPECT_EQ(Step(ending.step).status, ending.status) << ending.date;
+  }
 }
 
 }  // namespace

@@ -340,7 +340,9 @@ inline std::string HelpText(HelpPlatform platform) {
       platform == HelpPlatform::kDos ? "QVD4REN" : "qvd4ren";
   std::vector<std::string> lines = {
       "Usage: " + name +
-          (posix ? " [--help | --version]" : " [/? | --version]"),
+          (posix ? " [-h | --help | --version] [--date MM-DD-YYYY]"
+                 : " [/? | -h | --help | --version] [/DATE | --date "
+                   "MM-DD-YYYY]"),
       "",
       "Writes the two logon screens of a bulletin-board system for today's",
       "date into the current directory, replacing them: WELCOME.ANS (CP437",
@@ -349,19 +351,26 @@ inline std::string HelpText(HelpPlatform platform) {
       "other argument.",
       ""};
   if (posix) {
-    lines.insert(lines.end(),
-                 {"  -h, --help  show this text; no file is written",
-                  "  --version   show the version; no file is written"});
+    lines.insert(
+        lines.end(),
+        {"  -h, --help         show this text; no file is written",
+         "  --version          show the version; no file is written",
+         "  --date MM-DD-YYYY  write the screens of that day, not today's; try",
+         "                     it in an empty directory, not the board's"});
   } else {
-    lines.insert(lines.end(),
-                 {"  /?, -h, --help  show this text; no file is written",
-                  "  --version       show the version; no file is written"});
+    lines.insert(
+        lines.end(),
+        {"  /?, -h, --help     show this text; no file is written",
+         "  --version          show the version; no file is written",
+         "  /DATE MM-DD-YYYY   write the screens of that day, not today's; try",
+         "  --date MM-DD-YYYY  it in an empty directory, not the board's"});
   }
   lines.insert(
       lines.end(),
       {"",
-       "Exit status: 0 when the screens were written, 1 after a failure, which",
-       "is reported on standard output.", ""});
+       "Exit status: 0 when the screens were written; 1 after a failure, which",
+       "is reported on standard output; 2 when the date given is not a day in",
+       "the form MM-DD-YYYY, which is said on standard error.", ""});
   switch (platform) {
     case HelpPlatform::kLinux:
       lines.emplace_back("The manual: man qvd4ren");

@@ -177,7 +177,7 @@ TEST(Failure, AFileSizeLimitIsAFullDisk) {
 TEST(Failure, AFifoWithoutAReaderDoesNotHangTheRun) {
   if (UnderWine()) GTEST_SKIP() << "Windows has no FIFOs";
   TempDir dir;
-  ASSERT_EQ(mkfifo((dir / "WELCOME.ANS").c_str(), 0666), 0);
+  ASSERT_EQ(mkfifo((dir / "WELCOME.ANS").c_str(), 0600), 0);
   const RunResult run = RunTool(dir);
   ExpectFailure(run, "Device unavailable", kOpenAnsi);
   EXPECT_FALSE(dir.Exists("WELCOME.MSG"));

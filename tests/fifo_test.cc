@@ -1,16 +1,23 @@
 // FIFOs at the names of the screens, whose readers read slowly, or not at
 // all, or keep their pipes full of bytes that are not the tool's: the run
 // waits for the tool's own bytes at most about a second at a time, and a
-// reader that makes room as it reads gets every byte.
+// reader that makes room as it reads gets every byte. A FIFO that another
+// user may open, and so hold, is refused unopened.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "tests/binary_run.h"
@@ -40,7 +47,7 @@ class FullFifo {
   static constexpr std::size_t kPage = 4096;
 
   explicit FullFifo(const std::string& path) {
-    EXPECT_EQ(mkfifo(path.c_str(), 0666), 0);
+    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
     reader_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     writer_ = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     EXPECT_EQ(fcntl(writer_, F_SETPIPE_SZ, static_cast<int>(kPage)),
@@ -108,10 +115,10 @@ TEST(Fifos, AReaderThatTakesNothingEndsTheRunWithinASecond) {
   EXPECT_EQ(dir.Read("WELCOME.MSG"), "");  // opened, closed unwritten
 }
 
-// As another user can keep a FIFO that the tool may write (root's, or the
-// tool's user's): open for reading and writing, full of its own bytes,
-// taking one now and then. Only the tool's own bytes taken count, so the
-// run ends about as soon as with a reader that takes nothing at all.
+// As a reader of the FIFO's owner (the board's own process, say) can keep
+// it: open for reading and writing, full of its own bytes, taking one now
+// and then. Only the tool's own bytes taken count, so the run ends about as
+// soon as with a reader that takes nothing at all.
 TEST(Fifos, AReaderThatTakesOnlyItsOwnBytesEndsTheRunWithinASecond) {
   if (UnderWine()) GTEST_SKIP() << kNoFifos;
   TempDir dir;
@@ -128,6 +135,8 @@ TEST(Fifos, AReaderThatTakesOnlyItsOwnBytesEndsTheRunWithinASecond) {
   EXPECT_LT(took, milliseconds(2000));
 }
 
+// FIFOs of mode 0600 of the user the tests run as (root, in the test
+// command), whose readers are that user's own.
 TEST(Fifos, ASlowReaderGetsBothScreensWhole) {
   if (UnderWine()) GTEST_SKIP() << kNoFifos;
   TempDir dir;
@@ -157,6 +166,100 @@ TEST(Fifos, ASlowReaderGetsBothScreensWhole) {
   EXPECT_GE(took, milliseconds(100));  // it did wait for the room
 }
 
+// The FIFO `name` held by a user other than root and the tool's, with
+// tests/fifo_holder.cc, for `limit` at most: in place once constructed.
+class HeldFifo {
+ public:
+  static constexpr uid_t kHolder = 65533;
+
+  HeldFifo(const std::string& name, std::chrono::seconds limit) {
+    int output[2];
+    if (pipe(output) != 0) {
+      throw std::system_error(errno, std::generic_category(), "pipe");
+    }
+    const std::string id = std::to_string(kHolder);
+    const std::vector<std::string> command = {"setpriv",
+                                              "--reuid=" + id,
+                                              "--regid=" + id,
+                                              "--clear-groups",
+                                              SharedCopy(QVD4REN_FIFO_HOLDER),
+                                              name,
+                                              std::to_string(limit.count())};
+    // A moment longer than it holds, so that it ends by itself first.
+    child_ = std::make_unique<Child>(
+        [&] {
+          dup2(output[1], STDOUT_FILENO);
+          close_range(3, ~0U, 0);
+          Exec(command);
+        },
+        limit + std::chrono::seconds(5));
+    close(output[1]);
+    output_ = output[0];
+    const std::string said = ReadUntil("\n", child_->deadline());
+    if (said != "holding\n") {
+      throw std::runtime_error("the FIFO could not be held: " + said);
+    }
+  }
+  ~HeldFifo() {
+    if (output_ >= 0) close(output_);
+  }
+  HeldFifo(const HeldFifo&) = delete;
+  HeldFifo& operator=(const HeldFifo&) = delete;
+
+  // Lets the FIFO go; what the holder then says of the bytes others put in.
+  std::string Release() {
+    child_->Kill(SIGUSR1);
+    std::string said = ReadUntil("", child_->deadline());
+    (void)child_->Finish();
+    return said;
+  }
+
+ private:
+  // What it says, up to and with `end`, or to its end for "".
+  [[nodiscard]] std::string ReadUntil(const std::string& end,
+                                      Clock::time_point deadline) const {
+    std::string said;
+    pollfd ready{output_, POLLIN, 0};
+    while ((end.empty() || !said.ends_with(end)) &&
+           poll(&ready, 1, MillisecondsUntil(deadline)) > 0) {
+      char byte = 0;
+      if (read(output_, &byte, 1) != 1) break;
+      said += byte;
+    }
+    return said;
+  }
+
+  std::unique_ptr<Child> child_;
+  int output_ = -1;
+};
+
+// Another user who may open a FIFO can hold its lock inside the kernel,
+// where every open, write and close of it sleeps out of reach of any
+// signal, SIGKILL included, for as long as that user likes: so a FIFO that
+// anyone but its owner may open is refused unopened, whoever owns it. Were
+// it opened, the run would sleep until the holder lets go at the end of its
+// time, and this test would fail rather than hang.
+TEST(Fifos, AFifoThatOthersMayOpenIsRefusedBeforeTheyCanHoldTheRun) {
+  if (UnderWine()) GTEST_SKIP() << kNoFifos;
+  if (!RunningAsRoot()) GTEST_SKIP() << "needs root, and another user";
+  const std::chrono::seconds hold = RunTimeLimit() / 2;
+  for (const std::filesystem::perms mode :
+       {std::filesystem::perms{0666}, std::filesystem::perms{0644}}) {
+    SCOPED_TRACE("mode " + std::to_string(static_cast<int>(mode)));
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "WELCOME.ANS").c_str(), 0600), 0);
+    std::filesystem::permissions(dir / "WELCOME.ANS", mode);
+    HeldFifo holder(dir / "WELCOME.ANS", hold);
+    const auto start = steady_clock::now();
+    const RunResult run = RunTool(dir, {.date = kDate});
+    const auto took = steady_clock::now() - start;
+    ExpectFailure(run, "Path/File access error", kOpenAnsi);
+    EXPECT_LT(took, hold) << "the run waited for the holder";
+    EXPECT_EQ(holder.Release(), "seen 0\n");
+    EXPECT_FALSE(dir.Exists("WELCOME.MSG"));
+  }
+}
+
 // A FIFO of another user's is never opened: its reader would wake, and
 // its reader could hold the run up. At either name, or at the end of the
 // Sysop's own link.
@@ -170,7 +273,7 @@ TEST(Fifos, AnotherUsersFifoIsRefusedWithoutWakingItsReader) {
     if (std::string(at) == "screens/ansi") {
       std::filesystem::create_symlink("screens/ansi", dir / "WELCOME.ANS");
     }
-    ASSERT_EQ(mkfifo((dir / at).c_str(), 0666), 0);
+    ASSERT_EQ(mkfifo((dir / at).c_str(), 0600), 0);
     ASSERT_EQ(chown((dir / at).c_str(), 65534, 65534), 0);
     const BlockedReader reader(dir / at);
     ExpectFailure(RunTool(dir, {.date = kDate}), "Path/File access error",

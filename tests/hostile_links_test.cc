@@ -72,18 +72,16 @@ std::map<std::string, std::string> Contents(const TempDir& dir) {
   return contents;
 }
 
-// The board directory, its account's, and a directory of root's with what
-// root would not have written: a root-only file and two device nodes.
+// The board directory, which the board's account may write, sticky and
+// root's, as a directory must be for root's links in it to be followed
+// where others may write it: the account can make names of its own there
+// but rename none of root's. And a directory of root's with what root
+// would not have written: a root-only file and two device nodes.
 struct Scene {
   TempDir board;
   TempDir victims;
 
   Scene() {
-    Own(board.path(), kBoard);
-    fs::permissions(board.path(), fs::perms::owner_all | fs::perms::group_read |
-                                      fs::perms::group_exec |
-                                      fs::perms::others_read |
-                                      fs::perms::others_exec);
     fs::permissions(victims.path(),
                     fs::perms::owner_all | fs::perms::group_read |
                         fs::perms::group_exec | fs::perms::others_read |
@@ -255,6 +253,98 @@ TEST(AsRoot, TheSysopsOwnChainsOfLinksAreFollowed) {
       EXPECT_TRUE(fs::is_symlink(board / link)) << link;
     }
   }
+}
+
+// Another user who may write a directory may rename anything in it: the
+// Sysop's own link, given the name of a screen there, would lead a root
+// run into the file it names. A link's owner says who made it, not who
+// named it so, and a link is followed only where no one else can have
+// given it its name.
+struct NamedLink {
+  const char* what;
+  uid_t directory_owner;
+  fs::perms directory_mode;
+  uid_t link_owner;  // the tool runs as root, or as this user if not root
+  const char* name;  // where the link stands
+  bool renamed;      // given that name by the board's account
+  bool followed;
+};
+
+void PrintTo(const NamedLink& c, std::ostream* os) { *os << c.what; }
+
+constexpr fs::perms k0755 = fs::perms::owner_all | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec;
+constexpr fs::perms k1777 = fs::perms::all | fs::perms::sticky_bit;
+
+class NamedLinkTest : public ::testing::TestWithParam<NamedLink> {};
+
+TEST_P(NamedLinkTest, IsFollowedOnlyWhereNoOneElseCanHaveNamedIt) {
+  if (UnderWine()) GTEST_SKIP() << kLinksUnderWine;
+  if (!RunningAsRoot()) GTEST_SKIP() << "needs root, and other users";
+  const NamedLink& c = GetParam();
+  const Scene scene;
+  // The site's settings, which the link leads to, of its owner's.
+  scene.victims.Write("site.conf", "the site's settings\n");
+  Own(scene.victims / "site.conf", c.link_owner);
+  fs::create_symlink(scene.victims / "site.conf", scene.board / "NEWS.CFG");
+  Own(scene.board / "NEWS.CFG", c.link_owner);
+  Own(scene.board.path(), c.directory_owner);
+  fs::permissions(scene.board.path(), c.directory_mode);
+  if (c.renamed) {
+    As(kBoard, {"mv", scene.board / "NEWS.CFG", scene.board / c.name});
+  } else {
+    fs::rename(scene.board / "NEWS.CFG", scene.board / c.name);
+  }
+  const std::map<std::string, std::string> before = Contents(scene.victims);
+
+  const RunResult run =
+      RunTool(scene.board, {.date = kDate, .unprivileged = c.link_owner != 0});
+  if (c.followed) {
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, ConsoleBanner());
+    EXPECT_EQ(scene.victims.Read("site.conf"), Notice());
+    return;
+  }
+  ExpectFailure(run, "Path/File access error", OpenOf(c.name));
+  EXPECT_EQ(Contents(scene.victims), before);
+  if (std::string(c.name) == "WELCOME.ANS") {
+    EXPECT_FALSE(scene.board.Exists("WELCOME.MSG"));
+  } else {
+    EXPECT_EQ(scene.board.Read("WELCOME.ANS"), "");  // opened, closed unwritten
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, NamedLinkTest,
+    ::testing::Values(
+        NamedLink{"root's link renamed to WELCOME.ANS in root's 0777", 0,
+                  fs::perms::all, 0, "WELCOME.ANS", true, false},
+        NamedLink{"root's link renamed to WELCOME.MSG in root's 0777", 0,
+                  fs::perms::all, 0, "WELCOME.MSG", true, false},
+        NamedLink{"root's link in root's sticky 1777", 0, k1777, 0,
+                  "WELCOME.ANS", false, true},
+        NamedLink{"root's link in another user's sticky 1777", kBoard, k1777, 0,
+                  "WELCOME.ANS", false, false},
+        NamedLink{"root's link in another user's 0755", kBoard, k0755, 0,
+                  "WELCOME.ANS", false, false},
+        NamedLink{"the tool user's link in its own 0755", kBoard, k0755, kBoard,
+                  "WELCOME.ANS", false, true}),
+    CaseName());
+
+TEST(AsRoot, ALinkOfRootsCannotBeRenamedInARootStickyDirectory) {
+  if (UnderWine()) GTEST_SKIP() << kLinksUnderWine;
+  if (!RunningAsRoot()) GTEST_SKIP() << "needs root, and other users";
+  // Why the sticky directory of root's is safe: the rename of the first
+  // case above fails there.
+  const Scene scene;
+  fs::create_symlink(scene.victims / "secret", scene.board / "NEWS.CFG");
+  const std::string id = std::to_string(kBoard);
+  EXPECT_NE(
+      RunCommand({"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups",
+                  "mv", scene.board / "NEWS.CFG", scene.board / "WELCOME.ANS"}),
+      0);
+  EXPECT_FALSE(scene.board.Exists("WELCOME.ANS"));
 }
 
 TEST(AsRoot, ALinkSwappedInRightAfterTheJudgingIsNotFollowed) {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "tests/binary_run.h"
 #include "tests/case_name.h"
@@ -27,9 +28,9 @@ TEST_P(NormalScreenTest, BothFilesHoldTheTitleAndTheCounters) {
 INSTANTIATE_TEST_SUITE_P(Dates, NormalScreenTest,
                          ::testing::ValuesIn(NormalDates()), CaseName());
 
-// Standard output closed, or a pipe whose reader has gone: the files and
-// the status are those of a run with a console, of a normal run and of one
-// that fails.
+// Standard output closed, a pipe whose reader has gone, or a device that
+// takes nothing: the files and the status are those of a run with a
+// console, of a normal run and of one that fails.
 TEST(Console, ALostConsoleChangesNeitherTheFilesNorTheStatus) {
   const std::string yesterday = "the screen of yesterday\r\n";
   const struct {
@@ -42,10 +43,11 @@ TEST(Console, ALostConsoleChangesNeitherTheFilesNorTheStatus) {
       {"a failing run", true, 1, yesterday},
   };
   for (const auto& row : rows) {
-    for (const Output output : {Output::kClosed, Output::kReaderGone}) {
-      SCOPED_TRACE(std::string(row.what) + (output == Output::kClosed
-                                                ? ", output closed"
-                                                : ", its reader gone"));
+    for (const auto& [output, console] :
+         {std::pair(Output::kClosed, "closed"),
+          std::pair(Output::kReaderGone, "a pipe whose reader has gone"),
+          std::pair(Output::kFull, "a device that takes nothing")}) {
+      SCOPED_TRACE(std::string(row.what) + ", the console " + console);
       TempDir dir;
       if (row.failing) {
         dir.Write("WELCOME.ANS", yesterday);

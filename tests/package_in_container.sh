@@ -9,8 +9,9 @@
 # package systemd then boots there and runs the example service, sandbox
 # and all, as a board's user bbs in the board directory /srv/bbs/text that
 # the unit names, beside a stand-in board (tests/board_standin.cc) whose
-# processes run as bbs but not as a unit of bbs; last, the package is
-# removed again.
+# processes run as bbs but not as a unit of bbs, and again with the board
+# under /opt, /var and /home, the unit edited as its comment says; last,
+# the package is removed again.
 #
 # Usage, as root: package_in_container.sh DEB [RUNNER...]
 # RUNNER: for a package of another processor, the words that run its
@@ -28,9 +29,50 @@ if [[ -z ${QVD4REN_OWN_MOUNTS-} ]]; then
   exec env QVD4REN_OWN_MOUNTS=1 unshare --mount --propagation private \
     "$0" "$deb" "$@"
 fi
+
+# systemd-nspawn puts the container in cgroups it makes beside its own
+# ("payload", "supervisor"), and the systemd booted there makes its units'
+# cgroups below: so that two runs at once, of two trees, share none and
+# never stop each other's units, each runs in a cgroup of its own, in every
+# hierarchy that holds systemd's processes.
+own_cgroups=()
+enter_own_cgroups() {
+  local controllers path mount stale
+  # Read whole before the first move changes it.
+  local cgroups
+  cgroups=$(</proc/self/cgroup)
+  while IFS=: read -r _ controllers path; do
+    case $controllers in
+    '') mount=$(findmnt -n -t cgroup2 -o TARGET | head -n 1) ;;
+    name=systemd) mount=$(findmnt -n -t cgroup -O name=systemd -o TARGET |
+      head -n 1) ;;
+    *) continue ;;
+    esac
+    [[ -n $mount ]] || continue
+    path=${mount%/}${path%/}
+    # What a run killed at its time limit left: a cgroup of a process gone.
+    for stale in "$path"/qvd4ren-container-*; do
+      [[ -d $stale ]] && ! kill -0 "${stale##*-}" 2>/dev/null || continue
+      find "$stale" -depth -type d -exec rmdir {} + 2>/dev/null || true
+    done
+    mkdir "$path/qvd4ren-container-$$"
+    own_cgroups+=("$path/qvd4ren-container-$$")
+    echo $$ >"$path/qvd4ren-container-$$/cgroup.procs"
+  done <<<"$cgroups"
+}
+leave_own_cgroups() {
+  local own
+  for own in "${own_cgroups[@]}"; do
+    echo $$ >"${own%/*}/cgroup.procs" || true
+    find "$own" -depth -type d -exec rmdir {} + 2>/dev/null || true
+  done
+}
+
 source "$tests/scratch.sh"
 scratch=$(scratch_place)
-trap 'umount -R "$scratch" 2>/dev/null || true; rmdir "$scratch"' EXIT
+trap 'leave_own_cgroups; umount -R "$scratch" 2>/dev/null || true
+  rmdir "$scratch"' EXIT
+enter_own_cgroups
 mount -t tmpfs -o mode=0755 qvd4ren-container "$scratch"
 mkdir "$scratch"/upper "$scratch"/work "$scratch"/root
 root=$scratch/root
@@ -96,8 +138,12 @@ if ((${#runner[@]} == 0)); then
   echo 'bbs:x:4242:4242:bulletin board:/srv/bbs:/usr/sbin/nologin' \
     >>"$root/etc/passwd"
   echo 'bbs:x:4242:' >>"$root/etc/group"
-  mkdir -p "$root/srv/bbs/text"
-  chown 4242:4242 "$root/srv/bbs" "$root/srv/bbs/text"
+  # The board's directory as the unit names it, and in the other places
+  # the unit's comment names.
+  for board in srv/bbs/text home/bbs/text opt/bbs/text var/bbs/text; do
+    mkdir -p "$root/$board"
+    chown 4242:4242 "$root/${board%/text}" "$root/$board"
+  done
   units=$root/etc/systemd/system
   cp "$root/usr/share/doc/qvd4ren/examples/qvd4ren.service" "$units/"
   # The board, started by a root unit: its processes run as bbs, but it is
@@ -134,24 +180,49 @@ EOF
   cat >"$check/service_check.sh" <<'EOF'
 set -euo pipefail
 trap 'echo "in the container: failed at line $LINENO: $BASH_COMMAND"' ERR
+units=/etc/systemd/system
+shipped=/usr/share/doc/qvd4ren/examples/qvd4ren.service
+# Both screens in the board's directory $1, written as bbs: today's date
+# counts on none of the days of the term.
+screens_written() {  # board
+  local file
+  for file in WELCOME.ANS WELCOME.MSG; do
+    [[ -s $1/$file && $(stat -c %u "$1/$file") == 4242 ]] ||
+      { echo "the service wrote no $file as bbs"; ls -la "$1"; exit 1; }
+  done
+  grep -q 'Vostrel Crisis Over' "$1/WELCOME.MSG"
+}
 board=/srv/bbs/text
 [[ $(systemctl show -P Result qvd4ren.service) == success ]] ||
   { echo "the service failed:"; cat /qvd4ren-check/service.out; exit 1; }
-for file in WELCOME.ANS WELCOME.MSG; do
-  [[ -s $board/$file && $(stat -c %u "$board/$file") == 4242 ]] ||
-    { echo "the service wrote no $file as bbs"; ls -la "$board"; exit 1; }
-done
-# Today's date counts on none of the days of the term.
-grep -q 'Vostrel Crisis Over' "$board/WELCOME.MSG"
+screens_written "$board"
 echo "the example service wrote both screens under its sandbox, as bbs:" \
   "$(stat -c '%n %s bytes %A' "$board"/WELCOME.* | sed "s|$board/||" |
     paste -sd ',' | sed 's/,/, /')"
 # The board's state outlives the run, which ran as the same user.
 /qvd4ren-check/board_standin check
 
+# A board elsewhere: the two lines that name its directory set, as the
+# unit's comment says, and nothing else changed.
+for board in /opt/bbs/text /var/bbs/text /home/bbs/text; do
+  sed -e "s|^WorkingDirectory=.*|WorkingDirectory=$board|" \
+    -e "s|^BindPaths=.*|BindPaths=$board|" "$shipped" >"$units/qvd4ren.service"
+  [[ $(diff "$shipped" "$units/qvd4ren.service" | grep -c '^>') == 2 ]]
+  systemctl daemon-reload
+  : >/qvd4ren-check/service.out
+  systemctl start qvd4ren.service || {
+    echo "the service failed in $board:"
+    cat /qvd4ren-check/service.out
+    systemctl status --no-pager qvd4ren.service || true
+    exit 1
+  }
+  screens_written "$board"
+  echo "with its directory set to $board, the example service wrote both screens"
+done
+
 # Every place the sandboxed run could write to, as the unit's own sandbox
-# shows it to find in the tool's place: the board's directory and the
-# private /tmp and /var/tmp, and nothing else but devices and sockets.
+# shows it to find in the tool's place: the board's directory, and nothing
+# else but devices and sockets.
 sed 's|^ExecStart=.*|ExecStart=-/usr/bin/find / -path /proc -prune -o -writable ! -type c ! -type s ! -type l -print|' \
   /etc/systemd/system/qvd4ren.service >/etc/systemd/system/qvd4ren-probe.service
 mkdir /etc/systemd/system/qvd4ren-probe.service.d
@@ -160,14 +231,15 @@ printf '[Service]\nStandardOutput=file:/qvd4ren-check/writable\nStandardError=nu
 systemctl daemon-reload
 systemctl start qvd4ren-probe.service
 writable=$(grep -v "^$board/" /qvd4ren-check/writable | sort | paste -sd ' ')
-[[ $writable == "$board /tmp /var/tmp" ]] ||
+[[ $writable == "$board" ]] ||
   { echo "the sandboxed run could write to: $writable"; exit 1; }
 echo "the sandboxed run could write to $writable, and nowhere else"
 
 # A link of the board's own user, which the tool follows, into a place
-# that every user may write to: the sandbox lets the run write nowhere but
-# the board's directory.
-for place in /dev/shm /run/lock; do
+# that every user may write to, or into the run's own temporary
+# directories, which would go with the screen: the sandbox lets the run
+# write nowhere but the board's directory.
+for place in /dev/shm /run/lock /tmp /var/tmp; do
   rm -f "$board/WELCOME.ANS"
   setpriv --reuid=4242 --regid=4242 --clear-groups \
     ln -s "$place/qvd4ren-planted" "$board/WELCOME.ANS"

@@ -93,6 +93,17 @@ rating=$(systemd-analyze security --offline=true "$service" 2>&1 |
   sed -n 's/.*Overall exposure level for qvd4ren.service: //p')
 echo "the example service's exposure: $rating"
 systemd-analyze security --offline=true --threshold=20 "$service" >/dev/null
+# The figure the README and the manual give.
+source_tree=$(dirname "$0")/..
+said=$(tr -s ' \n' '  ' <"$source_tree/README.md" |
+  sed -n 's/.*qvd4ren.service` rates it \([0-9.]*\);.*/\1/p')
+[[ $said == "${rating%% *}" ]] ||
+  { echo "the README rates the service ${said:-nothing}" >&2; exit 1; }
+said=$(MANWIDTH=300 man -l "$source_tree/docs/qvd4ren.1" 2>/dev/null |
+  col -b | tr -s ' \n' '  ' | sed -n 's/.*rates the service \([0-9.]*\) .*/\1/p')
+[[ $said == "${rating%% *}" ]] ||
+  { echo "the manual rates the service ${said:-nothing}" >&2; exit 1; }
+echo "the README and the manual give that figure"
 
 # Run by another user, what only root can do is left out, and the test says
 # so as a skip (the status CTest takes for one), not as a pass.

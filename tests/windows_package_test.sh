@@ -3,10 +3,12 @@
 # and the task for the Task Scheduler, nothing else; the licence and
 # README.txt with CR LF line ends and no line as wide as a console, so
 # that Notepad, type and more show them as they are, README.txt naming the
-# Windows the program needs, which its header names too; the task in
-# UTF-16, as Windows writes one, and taken by wine's schtasks with its
-# catching up of a missed run; a console program of the zip's kind (win64,
-# win32) that needs no DLL beyond Windows' own.
+# Windows the program needs, which its header names too, and a daily event
+# that changes to the board's directory first; the task in UTF-16, as
+# Windows writes one, changing to the board's directory first, and taken
+# by wine's schtasks with its catching up of a missed run (wine keeps no
+# command of a task); a console program of the zip's kind (win64, win32)
+# that needs no DLL beyond Windows' own.
 # Usage: windows_package_test.sh BUILD-DIR WINE-LOADER WINE-PREFIX
 set -eu
 build=$1
@@ -48,11 +50,20 @@ printf "%s\n" "$readme" |
   grep -qF 'schtasks /Create /TN qvd4ren /XML C:\BBS\qvd4ren-task.xml /F' ||
   fail "README.txt does not create the task from its file"
 
+# Every daily run changes to the board's directory first, and runs only
+# if that worked.
+daily='cd /d C:\BBS\TEXT && C:\BBS\qvd4ren.exe > C:\BBS\qvd4ren.log'
+printf "%s\n" "$readme" | grep -qF "$daily" ||
+  fail "README.txt's daily event does not change to the board's directory"
+arguments='<Arguments>/c cd /d C:\BBS\TEXT &amp;&amp; C:\BBS\qvd4ren.exe &gt; C:\BBS\qvd4ren.log</Arguments>'
+
 task=$top/qvd4ren-task.xml
 [ "$(head -c 2 "$task" | od -An -tx1 | tr -d ' ')" = fffe ] ||
   fail "the task is not UTF-16 with its byte order mark"
 iconv -f UTF-16 -t UTF-8 "$task" | grep -q '<StartWhenAvailable>true<' ||
   fail "the task does not catch up a missed run"
+iconv -f UTF-16 -t UTF-8 "$task" | grep -qF "$arguments" ||
+  fail "the task does not change to the board's directory first"
 # wine's Task Scheduler reads it as Windows' does, and keeps the settings.
 cp "$task" "$prefix/drive_c/qvd4ren-task.xml"
 # Without address-space randomisation (see tests/wine_run.sh).

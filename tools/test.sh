@@ -5,11 +5,12 @@
 # 64-bit and 32-bit Windows builds with their unit and end-to-end tests
 # under wine and their zips, the Linux arm64, armhf and i386 builds with
 # their unit and end-to-end tests under qemu and their packages, the DOS
-# build with its end-to-end tests under DOSBox and its zip, the release
-# built twice and compared, clang-tidy and cppcheck, the whole suite again
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded run
-# of each fuzzer; and says how long each stage took. Installs what is
-# missing from Debian's packages when run as root.
+# build with its end-to-end tests under DOSBox and on FreeDOS under qemu
+# and its zip, the release built twice and compared, clang-tidy and
+# cppcheck, the whole suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a bounded run of each fuzzer; and says
+# how long each stage took. Installs what is missing from Debian's packages
+# when run as root.
 # FUZZ_SECONDS sets how long each fuzzer runs (default 30).
 set -euo pipefail
 
@@ -55,6 +56,7 @@ needs=(
   objcopy:binutils
   objdump:binutils
   dosbox:dosbox
+  qemu-system-i386:qemu-system-x86
   mformat:mtools
   mcopy:mtools
   i686-w64-mingw32-g++-posix:g++-mingw-w64-i686-posix
@@ -231,6 +233,10 @@ stage dos
 build dos
 run_tests dos
 run_tests dosbox "the DOSBox tests of QVD4REN.COM"
+
+# The same DOS cases on FreeDOS under qemu, a DOS kernel on real diskettes.
+stage freedos
+run_tests freedos "the FreeDOS tests of QVD4REN.COM"
 
 # Every artefact, into build/release, twice, and each program in it the
 # one tested above.

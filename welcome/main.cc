@@ -1,9 +1,9 @@
 #include <cstddef>
 #include <span>
 
-#include "output/run.h"
+#include "output/startup_checks.h"
 #include "welcome/command_line.h"
-#include "welcome/welcome_run.h"
+#include "welcome/program.h"
 
 #if defined(_WIN32)
 #include "host/windows/windows_env.h"
@@ -59,8 +59,7 @@ int main(int argc, char* argv[]) {
   // The words after the program's name; a program may be started with none
   // at all, not even its name.
   const auto words = argc > 0 ? static_cast<std::size_t>(argc - 1) : 0U;
-  qvd4ren::AnswerOptions(
+  qvd4ren::RunProgram(
       env, std::span<const char* const>(argv + (argc > 0 ? 1 : 0), words),
-      kAbout);
-  qvd4ren::Run(env, qvd4ren::WelcomeRun, kTextRoom);
+      kAbout, kTextRoom);
 }

@@ -18,7 +18,7 @@ void WelcomeRun(LineWriter& out) {
   WriteConsoleBanner(out);
 
   // One reading of the clock serves the run, so that one across midnight
-  // shows no two days (README, "Chosen on purpose").
+  // shows no two days (docs/chosen-on-purpose.md).
   const std::string today = DateToday(out);
   const std::int32_t today_number = Date2Julian(today, out);
   const std::int32_t base_number = Date2Julian(kTermBase, out);

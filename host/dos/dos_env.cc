@@ -68,8 +68,12 @@ std::optional<LocalDate> DosEnv::Today() {
                    static_cast<int>(date.dx & 0xFFU)};
 }
 
-void DosEnv::ConsoleWrite(std::string_view bytes) {
-  dos::WriteStandardOutput(bytes);
+bool DosEnv::ConsoleWrite(std::string_view bytes) {
+  return dos::WriteStandardOutput(bytes);
+}
+
+void DosEnv::ErrorWrite(std::string_view bytes) {
+  dos::WriteToHandle(dos::kStandardError, bytes);
 }
 
 void DosEnv::WaitForKeystroke() {
@@ -138,8 +142,13 @@ OpenResult DosEnv::OpenExisting(const std::string& name, Judge judge) {
                   ? FileFacts::Kind::kDirectory
                   : FileFacts::Kind::kRegular,
       .read_only = (look.cx & dos::kReadOnlyAttribute) != 0,
+      .reopened_by_name = true,
   };
-  if (const FileFault verdict = judge(facts); verdict != FileFault::kNone) {
+  // DOS knows no owners or rights: the directory is shown as one that no
+  // one else may write.
+  constexpr FileFacts kDirectory{.kind = FileFacts::Kind::kDirectory};
+  if (const FileFault verdict = judge(facts, &kDirectory);
+      verdict != FileFault::kNone) {
     return {-1, {}, verdict};
   }
   // Writing only, in the compatibility sharing mode, as DOS 2 knows it.
@@ -154,7 +163,7 @@ OpenResult DosEnv::OpenExisting(const std::string& name, Judge judge) {
   return {out.ax, {0, out.ax}, FileFault::kNone};
 }
 
-OpenResult DosEnv::CreateNew(const std::string& name) {
+OpenResult DosEnv::CreateNew(const std::string& name, Judge /*judge*/) {
   // Create new (DOS 3 and later) fails on a file that has come to exist in
   // the meantime, such as another node's on a network drive; DOS 2 has only
   // the call that would cut it, which then cuts a screen being written just

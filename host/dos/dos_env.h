@@ -9,8 +9,10 @@
 
 namespace qvd4ren {
 
-// The host on DOS 2.10 and later: the DOS clock, the standard handles and
-// files by handle calls in the current directory. Constructing it readies
+// The host on DOS 2.10 and later: the DOS clock, the standard handles (of
+// which standard error, handle 2, is the console, as the command line's ">"
+// redirects only standard output) and files by handle calls in the current
+// directory. Constructing it readies
 // DOS for the run, in this order: the kind of the standard handles is
 // found; break checking is saved and switched off, and so is the
 // console's checking for a break as it is written (raw mode); a device
@@ -37,12 +39,13 @@ class DosEnv final : public Env {
   DosEnv();
 
   std::optional<LocalDate> Today() override;
-  void ConsoleWrite(std::string_view bytes) override;
+  bool ConsoleWrite(std::string_view bytes) override;
+  void ErrorWrite(std::string_view bytes) override;
   bool ConsoleIsInteractive() override { return interactive_; }
   void WaitForKeystroke() override;
   PathResult FullPath(std::string_view name) override;
   OpenResult OpenExisting(const std::string& name, Judge judge) override;
-  OpenResult CreateNew(const std::string& name) override;
+  OpenResult CreateNew(const std::string& name, Judge judge) override;
   FileFault Truncate(FileHandle handle) override;
   WriteResult Write(FileHandle handle, std::string_view bytes) override;
   FileFault Close(FileHandle handle) override;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -14,6 +16,7 @@
 #include "runtime/dos/dos_functions.h"
 #include "tests/case_name.h"
 #include "tests/expected_text.h"
+#include "welcome/program.h"
 #include "welcome/welcome_run.h"
 
 // DosEnv on DOS in memory, at the versions whose ways differ: 2.10, the
@@ -163,11 +166,11 @@ TEST_P(DosEnvFileCall, GivesTheFaultOfDosAnswer) {
       fault = env.OpenExisting(name, JudgeExisting).fault;
       break;
     case Call::kCreateNew:
-      fault = env.CreateNew(name).fault;
+      fault = env.CreateNew(name, JudgeExisting).fault;
       break;
     case Call::kWrite:
     case Call::kClose: {
-      const OpenResult created = env.CreateNew(name);
+      const OpenResult created = env.CreateNew(name, JudgeExisting);
       ASSERT_EQ(created.fault, FileFault::kNone);
       if (c.call == Call::kWrite) {
         const WriteResult written = env.Write(created.handle, "screen");
@@ -379,6 +382,119 @@ TEST_P(DosEnvVersion, WithoutTheConsoleAsInputThereIsNoKeyPrompt) {
   EXPECT_EQ(RunTool(env), 1);
   ExpectReport(dos.console, "Path/File access error");
   ExpectNoMisuse(dos);
+}
+
+// The program with the words of its command line, as the DOS program's
+// main hands them over.
+constexpr About kDosAbout = {.name = "QVD4REN",
+                             .version = "1.0.0",
+                             .platform = "DOS",
+                             .documents = "More in README.TXT.",
+                             .line_end = "\r\n",
+                             .slash_options = true};
+
+struct ProgramRun {
+  int status;
+  std::string console;
+  std::string errors;
+  std::map<std::string, std::string> files;  // by name, their bytes
+};
+
+// A run of the program with `words` on DOS `version`, its output
+// redirected to a file, the clock at `today`, in a directory that holds a
+// WELCOME.ANS the Sysop made by hand.
+ProgramRun RunProgramOn(DosVersion version, LocalDate today,
+                        const std::vector<const char*>& words,
+                        std::optional<std::size_t> output_room = {}) {
+  FakeDos dos(version);
+  dos.output_is_console = false;
+  dos.output_room = output_room;
+  dos.year = static_cast<std::uint16_t>(today.year);
+  dos.month = static_cast<std::uint8_t>(today.month);
+  dos.day = static_cast<std::uint8_t>(today.day);
+  dos.files["WELCOME.ANS"].bytes = "a screen made by hand\r\n";
+  DosEnv env;
+  ProgramRun run{ExitStatusOf([&] {
+                   RunProgram(env, words, kDosAbout, DosEnv::kTextRoom);
+                 }),
+                 dos.console,
+                 dos.errors,
+                 {}};
+  for (const auto& [name, file] : dos.files) run.files[name] = file.bytes;
+  ExpectNoMisuse(dos);
+  return run;
+}
+
+constexpr LocalDate kClockOf2001 = {2001, 6, 4};
+
+// The screens of the day named, the DOS clock at 2001, are those of a run
+// on that day's clock: a day of each screen, each way DOS users may write
+// the option.
+TEST_P(DosEnvVersion, TheDateOptionGivesTheRunOfThatDay) {
+  struct Case {
+    std::vector<const char*> words;
+    LocalDate day;
+  };
+  for (const Case& c :
+       std::vector<Case>{{{"/DATE:06-04-1994"}, {1994, 6, 4}},
+                         {{"/date", "01-20-1993"}, {1993, 1, 20}},
+                         {{"--date=12-31-1996"}, {1996, 12, 31}},
+                         {{"/Date:12-25-1992"}, {1992, 12, 25}},
+                         {{"--DATE", "01-20-1997"}, {1997, 1, 20}},
+                         {{"/DATE", "01-01-1500"}, {1500, 1, 1}}}) {
+    SCOPED_TRACE(c.words.back());
+    const ProgramRun on_the_day = RunProgramOn(GetParam(), c.day, {});
+    const ProgramRun named = RunProgramOn(GetParam(), kClockOf2001, c.words);
+    EXPECT_EQ(named.status, 0);
+    EXPECT_EQ(named.status, on_the_day.status);
+    EXPECT_EQ(named.console, on_the_day.console);
+    EXPECT_EQ(named.errors, "");
+    EXPECT_EQ(named.files, on_the_day.files);
+  }
+  EXPECT_EQ(RunProgramOn(GetParam(), kClockOf2001, {"/DATE:06-04-1994"})
+                .files.at("WELCOME.MSG"),
+            testing::NormalPlain(testing::June4th1994()));
+}
+
+// The line goes to standard error, the console, which the command line's
+// ">" does not redirect; no file is touched.
+TEST_P(DosEnvVersion, ADateThatIsNoDayEndsWithStatusTwo) {
+  for (const std::vector<const char*>& words :
+       std::vector<std::vector<const char*>>{{"/DATE:13-01-1994"},
+                                             {"/date", "02-30-1994"},
+                                             {"--date=1994-06-04"},
+                                             {"/DATE", "6-4-1994"},
+                                             {"/DATE:"},
+                                             {"/DATE"}}) {
+    const ProgramRun run = RunProgramOn(GetParam(), kClockOf2001, words);
+    EXPECT_EQ(run.status, 2) << words.back();
+    EXPECT_EQ(run.errors,
+              "QVD4REN: /DATE and --date take a day as MM-DD-YYYY, such as "
+              "06-04-1994\r\n")
+        << words.back();
+    EXPECT_EQ(run.console, "") << words.back();
+    EXPECT_EQ(run.files, (std::map<std::string, std::string>{
+                             {"WELCOME.ANS", "a screen made by hand\r\n"}}))
+        << words.back();
+  }
+}
+
+// Standard output redirected to a file on a full disk takes none of the
+// help or only some: the message on the console, and status 1.
+TEST_P(DosEnvVersion, HelpThatCannotBeWrittenEndsWithStatusOne) {
+  for (const std::size_t room : {0U, 10U}) {
+    for (const char* word : {"/?", "--version"}) {
+      const ProgramRun run =
+          RunProgramOn(GetParam(), kClockOf2001, {word}, room);
+      EXPECT_EQ(run.status, 1) << word << room;
+      EXPECT_EQ(run.errors, "QVD4REN: cannot write to standard output\r\n")
+          << word << room;
+      EXPECT_EQ(run.console.size(), room) << word;
+    }
+  }
+  const ProgramRun written = RunProgramOn(GetParam(), kClockOf2001, {"/?"});
+  EXPECT_EQ(written.status, 0);
+  EXPECT_EQ(written.errors, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, DosEnvVersion,

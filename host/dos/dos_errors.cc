@@ -77,8 +77,8 @@ FileFault FaultFromDosError(HostCall call, std::uint16_t error) {
   }
 }
 
-// DOS refuses a create in a full root directory as access denied (README,
-// "Chosen on purpose").
+// DOS refuses a create in a full root directory as access denied
+// (docs/chosen-on-purpose.md).
 FileFault CreateFault(std::uint16_t error, bool name_taken) {
   if (error == kAccessDenied && !name_taken) {
     return FileFault::kNoDirectoryEntry;

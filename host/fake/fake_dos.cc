@@ -243,7 +243,15 @@ Registers FakeDos::Write(Registers out) {
   const auto* bytes =
       static_cast<const char*>(out.cx == 0 ? nullptr : Pointer(out.dx));
   if (out.bx == kStandardOutput) {
-    if (out.cx > 0) console.append(bytes, out.cx);
+    const std::size_t taken =
+        output_room ? std::min<std::size_t>(*output_room, out.cx) : out.cx;
+    if (output_room) *output_room -= taken;
+    if (taken > 0) console.append(bytes, taken);
+    out.ax = static_cast<std::uint16_t>(taken);
+    return out;
+  }
+  if (out.bx == kStandardError) {
+    if (out.cx > 0) errors.append(bytes, out.cx);
     out.ax = out.cx;
     return out;
   }

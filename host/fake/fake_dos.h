@@ -90,7 +90,11 @@ class FakeDos {
   bool input_is_console = true;
   bool output_is_console = true;
   std::string console;  // the bytes written to standard output
-  bool raw = false;     // the console's raw mode
+  // Bytes standard output can still take, if limited: redirected to a file
+  // on a full disk, where a write takes only so much.
+  std::optional<std::size_t> output_room;
+  std::string errors;  // the bytes written to standard error, the console
+  bool raw = false;    // the console's raw mode
   bool break_checking = true;
 
   // The keyboard: keys pressed at a tick of the BIOS clock, which reaches

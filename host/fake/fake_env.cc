@@ -30,9 +30,43 @@ FileFault FakeEnv::Injected(Call call, const std::string& path,
   return Failing(call, path) ? fail_with : Take(faults, path);
 }
 
-std::string FakeEnv::Target(const std::string& path) const {
-  const auto link = links.find(path);
-  return link == links.end() ? path : link->second;
+FileFacts FakeEnv::FactsAt(const std::string& path,
+                           FileFacts::Kind kind) const {
+  const auto found = facts.find(path);
+  return found == facts.end() ? FileFacts{.kind = kind} : found->second;
+}
+
+FileFault FakeEnv::Judged(Judge judge, const std::string& path,
+                          const FileFacts& found) {
+  judged.push_back(found);
+  if (found.kind != FileFacts::Kind::kLink && !found.reopened_by_name) {
+    return judge(found, nullptr);  // opened as it was looked at
+  }
+  const FileFacts directory = FactsAt(path.substr(0, path.find_last_of('/')),
+                                      FileFacts::Kind::kDirectory);
+  return judge(found, &directory);
+}
+
+FakeEnv::Followed FakeEnv::Follow(const std::string& path, Judge judge) {
+  // As many as a host follows in a row; a loop is refused as a host
+  // refuses it.
+  constexpr int kMostLinks = 40;
+  std::string at = path;
+  for (int followed = 0;; ++followed) {
+    const auto link = links.find(at);
+    if (link == links.end()) {
+      return {at};
+    }
+    if (followed == kMostLinks) {
+      return {{}, FileFault::kAccessDenied};
+    }
+    if (const FileFault verdict =
+            Judged(judge, at, FactsAt(at, FileFacts::Kind::kLink));
+        verdict != FileFault::kNone) {
+      return {{}, verdict};
+    }
+    at = link->second;
+  }
 }
 
 std::optional<LocalDate> FakeEnv::Today() {
@@ -43,7 +77,17 @@ std::optional<LocalDate> FakeEnv::Today() {
   return today;
 }
 
-void FakeEnv::ConsoleWrite(std::string_view bytes) { console += bytes; }
+bool FakeEnv::ConsoleWrite(std::string_view bytes) {
+  const std::size_t taken =
+      console_room ? std::min(*console_room, bytes.size()) : bytes.size();
+  console += bytes.substr(0, taken);
+  if (console_room) {
+    *console_room -= taken;
+  }
+  return taken == bytes.size();
+}
+
+void FakeEnv::ErrorWrite(std::string_view bytes) { errors += bytes; }
 
 void FakeEnv::WaitForKeystroke() { ++keystrokes_waited; }
 
@@ -84,37 +128,44 @@ OpenResult FakeEnv::OpenExisting(const std::string& name, Judge judge) {
       fault != FileFault::kNone) {
     return {-1, {}, fault};
   }
-  const std::string target = Target(path);
-  if (!files.contains(target)) {
+  const Followed target = Follow(path, judge);
+  if (target.fault != FileFault::kNone) {
+    Note("refuse", path);
+    return {-1, {}, target.fault};
+  }
+  if (!files.contains(target.path)) {
     return {-1, {}, FileFault::kNotFound};
   }
-  const auto found = facts.find(target);
-  judged.push_back(found == facts.end() ? FileFacts{} : found->second);
-  if (const FileFault verdict = judge(judged.back());
+  if (const FileFault verdict = Judged(
+          judge, target.path, FactsAt(target.path, FileFacts::Kind::kRegular));
       verdict != FileFault::kNone) {
     Note("refuse", path);
     return {-1, {}, verdict};
   }
   Note("open", path);
-  return NewHandle(target);
+  return NewHandle(target.path);
 }
 
-OpenResult FakeEnv::CreateNew(const std::string& name) {
+OpenResult FakeEnv::CreateNew(const std::string& name, Judge judge) {
   const std::string path = std::string(kDirectory) + name;
   if (FileFault fault = Injected(Call::kCreate, path, create_fault);
       fault != FileFault::kNone) {
     return {-1, {}, fault};
   }
-  const std::string target = Target(path);
-  if (const auto made = made_meanwhile.extract(target)) {
-    files[target] = made.mapped();
+  const Followed target = Follow(path, judge);
+  if (target.fault != FileFault::kNone) {
+    Note("refuse", path);
+    return {-1, {}, target.fault};
   }
-  if (files.contains(target)) {
+  if (const auto made = made_meanwhile.extract(target.path)) {
+    files[target.path] = made.mapped();
+  }
+  if (files.contains(target.path)) {
     return {-1, {}, FileFault::kExists};
   }
-  files[target];
+  files[target.path];
   Note("create", path);
-  return NewHandle(target);
+  return NewHandle(target.path);
 }
 
 FileFault FakeEnv::Truncate(FileHandle handle) {

@@ -34,22 +34,30 @@ class FakeEnv : public Env {
   int clock_reads = 0;
 
   std::string console;
+  // Bytes standard output can still take, if limited, as a full disk: a
+  // write beyond it is short.
+  std::optional<std::size_t> console_room;
+  std::string errors;  // standard error
   bool interactive = false;
   int keystrokes_waited = 0;
 
   // Files by full path.
   std::map<std::string, std::string> files;
-  // What a look finds at a file, by full path, where it is not a plain
-  // writable file with one name.
+  // What a look finds at a name, by full path, where it is not what is
+  // usual: a file (usually a plain writable one with one name), a link
+  // (usually root's, with one name) or a directory, by its path without
+  // the final slash, such as "/board" for the current one (usually one that
+  // no one but root and the tool's user may write).
   std::map<std::string, FileFacts> facts;
-  // Links the host follows, by full path: a name here stands for the file
-  // it names, which may be missing.
+  // Links the host follows, by full path: a name here stands for the name
+  // it leads to, which may be a link again, or missing. Each link is
+  // judged, with its directory, before it is followed.
   std::map<std::string, std::string> links;
   // Files that another run makes between the tool's look and its create,
   // by full path: each comes to exist, with its content, just before the
   // first create of its name.
   std::map<std::string, std::string> made_meanwhile;
-  // The facts each judged file was judged by, in order.
+  // The facts each judged file or link was judged by, in order.
   std::vector<FileFacts> judged;
   // Every successful data write: the path and how many bytes.
   struct Piece {
@@ -89,12 +97,13 @@ class FakeEnv : public Env {
   std::vector<Operation> operation_log;
 
   std::optional<LocalDate> Today() override;
-  void ConsoleWrite(std::string_view bytes) override;
+  bool ConsoleWrite(std::string_view bytes) override;
+  void ErrorWrite(std::string_view bytes) override;
   bool ConsoleIsInteractive() override { return interactive; }
   void WaitForKeystroke() override;
   PathResult FullPath(std::string_view name) override;
   OpenResult OpenExisting(const std::string& name, Judge judge) override;
-  OpenResult CreateNew(const std::string& name) override;
+  OpenResult CreateNew(const std::string& name, Judge judge) override;
   FileFault Truncate(FileHandle handle) override;
   WriteResult Write(FileHandle handle, std::string_view bytes) override;
   FileFault Close(FileHandle handle) override;
@@ -119,8 +128,22 @@ class FakeEnv : public Env {
   // waiting in `faults` for `path`, if any.
   FileFault Injected(Call call, const std::string& path,
                      std::map<std::string, FileFault>& faults);
-  // The file a full path stands for, through a link.
-  [[nodiscard]] std::string Target(const std::string& path) const;
+  // The facts of what stands at `path`, found as `kind` unless `facts`
+  // says more.
+  [[nodiscard]] FileFacts FactsAt(const std::string& path,
+                                  FileFacts::Kind kind) const;
+  // What was `found` at `path`, judged with the facts of the directory
+  // holding it where a host goes by the name: for a link, and for a file it
+  // opens by its name again.
+  FileFault Judged(Judge judge, const std::string& path,
+                   const FileFacts& found);
+  // The name a full path stands for, through the links `judge` lets be
+  // followed; else the fault of the link it refused.
+  struct Followed {
+    std::string path;
+    FileFault fault = FileFault::kNone;
+  };
+  Followed Follow(const std::string& path, Judge judge);
   void Note(std::string_view what, const std::string& path,
             std::string_view detail = "");
 

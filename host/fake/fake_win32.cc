@@ -365,8 +365,17 @@ BOOL FakeWin32::Write(HANDLE handle, const void* bytes, DWORD size,
   *written = 0;
   const std::string_view piece(static_cast<const char*>(bytes), size);
   if (Number(handle) == kOutput) {
-    output += piece;
+    const std::size_t taken =
+        output_room ? std::min<std::size_t>(*output_room, size) : size;
+    if (size > 0 && taken == 0) return Fail(ERROR_DISK_FULL);
+    if (output_room) *output_room -= taken;
+    output += piece.substr(0, taken);
     output_code_pages.push_back(state.code_page);
+    *written = static_cast<DWORD>(taken);
+    return TRUE;
+  }
+  if (Number(handle) == kError) {
+    errors += piece;
     *written = size;
     return TRUE;
   }

@@ -107,6 +107,11 @@ class FakeWin32 {
   // Bytes written to standard output, and the code page of each write.
   std::string output;
   std::vector<UINT> output_code_pages;
+  // Bytes standard output can still take, if limited, as a file on a full
+  // disk: a write takes what fits, and fails when nothing does.
+  std::optional<std::size_t> output_room;
+  // Bytes written to standard error.
+  std::string errors;
 
   // A keystroke: its virtual key code, with Ctrl held or not; 0 for the
   // console window closed.

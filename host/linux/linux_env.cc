@@ -40,6 +40,19 @@ bool IsTerminal(int fd) {
   return tcgetattr(fd, &modes) == 0;
 }
 
+// Every byte to `fd`, unless a write takes none.
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n =
+        RetryInterrupted([&] { return write(fd, bytes.data(), bytes.size()); });
+    if (n <= 0) {
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
 void Ignore(int signal) {
   struct sigaction ignored {};
   ignored.sa_handler = SIG_IGN;
@@ -50,7 +63,7 @@ void Ignore(int signal) {
 }  // namespace
 
 // What the system may do to a run is settled here, not left to chance
-// (README, "Chosen on purpose").
+// (docs/chosen-on-purpose.md).
 LinuxEnv::LinuxEnv() {
   struct stat info {};
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
@@ -73,15 +86,12 @@ std::optional<LocalDate> LinuxEnv::Today() {
   return LocalDateOf(local);
 }
 
-void LinuxEnv::ConsoleWrite(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = RetryInterrupted(
-        [&] { return write(STDOUT_FILENO, bytes.data(), bytes.size()); });
-    if (n <= 0) {
-      return;  // nobody to tell: the console is the report's only way out
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+bool LinuxEnv::ConsoleWrite(std::string_view bytes) {
+  return WriteAll(STDOUT_FILENO, bytes);
+}
+
+void LinuxEnv::ErrorWrite(std::string_view bytes) {
+  WriteAll(STDERR_FILENO, bytes);
 }
 
 bool LinuxEnv::ConsoleIsInteractive() {
@@ -125,8 +135,8 @@ OpenResult LinuxEnv::OpenExisting(const std::string& name, Judge judge) {
   return OpenExistingFile(name, judge);
 }
 
-OpenResult LinuxEnv::CreateNew(const std::string& name) {
-  return CreateNewFile(name);
+OpenResult LinuxEnv::CreateNew(const std::string& name, Judge judge) {
+  return CreateNewFile(name, judge);
 }
 
 FileFault LinuxEnv::Truncate(FileHandle handle) {

@@ -13,25 +13,27 @@ namespace qvd4ren {
 // failed write rather than a signal.
 //
 // Its own ways. The files: a symbolic link, at the name or on the way, is
-// followed only when it belongs to the user the tool runs as or to root
-// and has no second name, at most 40 in a row; a file is looked at without
-// being opened and then opened through the look (safe_open.h). A FIFO or
-// device is written without ever blocking: a write is kNoDevice once it has
-// taken none of the tool's bytes for a second, or once the run has waited
-// five seconds in all (room_wait.h). At the key prompt, a signal whose
-// default action ends or stops the process puts the terminal back first,
-// and going on after a stop takes the one-key mode again (keystroke.h).
+// followed only as the judge lets it be, at most 40 in a row; a file is
+// looked at without being opened and then opened through the look, or by
+// its name where /proc is missing and the judge lets it be (safe_open.h).
+// A FIFO or device is written without ever blocking: a write is kNoDevice
+// once it has taken none of the tool's bytes for a second, or once the run
+// has waited five seconds in all (room_wait.h). At the key prompt, a signal
+// whose default action ends or stops the process puts the terminal back
+// first, and going on after a stop takes the one-key mode again
+// (keystroke.h).
 class LinuxEnv final : public Env {
  public:
   LinuxEnv();
 
   std::optional<LocalDate> Today() override;
-  void ConsoleWrite(std::string_view bytes) override;
+  bool ConsoleWrite(std::string_view bytes) override;
+  void ErrorWrite(std::string_view bytes) override;
   bool ConsoleIsInteractive() override;
   void WaitForKeystroke() override;
   PathResult FullPath(std::string_view name) override;
   OpenResult OpenExisting(const std::string& name, Judge judge) override;
-  OpenResult CreateNew(const std::string& name) override;
+  OpenResult CreateNew(const std::string& name, Judge judge) override;
   FileFault Truncate(FileHandle handle) override;
   WriteResult Write(FileHandle handle, std::string_view bytes) override;
   FileFault Close(FileHandle handle) override;

@@ -1,5 +1,6 @@
 #include "host/linux/linux_env.h"
 
+#include "host/fake/recording_judge.h"
 #include "tests/scratch_directory.h"
 
 #include <fcntl.h>
@@ -56,6 +57,8 @@ TEST_F(FullPathTest, ACurrentDirectoryThatIsGoneIsNoDevice) {
 // another node's user of the board's group too, under umask 002.
 class CreateNewTest : public ::testing::Test {
  protected:
+  CreateNewTest() { ResetJudging(); }
+
   ScratchDirectory dir_;
 };
 
@@ -64,7 +67,7 @@ TEST_F(CreateNewTest, ANewFileHasTheModeTheUmaskLeaves) {
   for (const mode_t mask : {mode_t{0002}, mode_t{0022}, mode_t{0077}}) {
     SCOPED_TRACE(mask);
     const mode_t previous = umask(mask);
-    const OpenResult created = env.CreateNew("WELCOME.ANS");
+    const OpenResult created = env.CreateNew("WELCOME.ANS", Judging);
     umask(previous);
     ASSERT_EQ(created.fault, FileFault::kNone);
     struct stat info {};
@@ -166,7 +169,7 @@ std::string StandardDescriptorsAfterStart(std::initializer_list<int> closed) {
       for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         seen += std::to_string(fd) + ": " + Describe(fd) + ", ";
       }
-      const OpenResult file = env.CreateNew("WELCOME.ANS");
+      const OpenResult file = env.CreateNew("WELCOME.ANS", Judging);
       seen += file.fault == FileFault::kNone && file.handle > STDERR_FILENO
                   ? "a new file above them"
                   : "a new file on " + std::to_string(file.handle);

@@ -6,8 +6,8 @@
 namespace qvd4ren {
 
 // Calls `call`, a system call that fails with -1, again for as long as a
-// signal interrupts it: an interruption is no failure of the call (README,
-// "Chosen on purpose").
+// signal interrupts it: an interruption is no failure of the call
+// (docs/chosen-on-purpose.md).
 template <typename Call>
 auto RetryInterrupted(Call call) -> decltype(call()) {
   decltype(call()) result;

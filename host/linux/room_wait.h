@@ -8,8 +8,8 @@ namespace qvd4ren {
 // a row, and in one run at most kRunSlices in all. So no reader, whoever it
 // belongs to, holds a run up for more than a second at a time or five in
 // all: not one that keeps the pipe full of bytes of its own, taking one now
-// and then, nor one that takes the tool's a byte at a time (README,
-// "Chosen on purpose").
+// and then, nor one that takes the tool's a byte at a time
+// (docs/chosen-on-purpose.md).
 inline constexpr int kSliceMs = 100;
 inline constexpr int kStallSlices = 10;
 inline constexpr int kRunSlices = 50;

@@ -64,23 +64,62 @@ OpenResult Refused(HostCall call, int error) {
 
 FileId IdOf(const struct stat& info) { return {info.st_dev, info.st_ino}; }
 
-// The user the tool runs as, or root: whose links are followed, and whose
-// FIFOs and devices may be opened.
+// The user the tool runs as, or root.
 bool TrustedOwner(const struct stat& info) {
-  return info.st_uid == geteuid() || info.st_uid == 0;
+  return info.st_uid == 0 || info.st_uid == geteuid();
+}
+
+// With an access control list the group's bits are its mask, which bounds
+// every entry but the owner's and others': so the bits tell what any entry
+// grants.
+FileFacts::Access OthersOf(mode_t mode) {
+  using Access = FileFacts::Access;
+  if ((mode & (S_IWGRP | S_IWOTH)) != 0) {
+    return Access::kWrite;
+  }
+  return (mode & (S_IRWXG | S_IRWXO)) != 0 ? Access::kRead : Access::kNone;
+}
+
+FileFacts::Kind KindOf(mode_t mode) {
+  using Kind = FileFacts::Kind;
+  switch (mode & S_IFMT) {
+    case S_IFREG:
+      return Kind::kRegular;
+    case S_IFDIR:
+      return Kind::kDirectory;
+    case S_IFIFO:
+      return Kind::kFifo;
+    case S_IFLNK:
+      return Kind::kLink;
+    default:
+      return Kind::kOther;
+  }
 }
 
 FileFacts FactsOf(const struct stat& info) {
-  using Kind = FileFacts::Kind;
   return {
-      .kind = S_ISREG(info.st_mode)   ? Kind::kRegular
-              : S_ISDIR(info.st_mode) ? Kind::kDirectory
-                                      : Kind::kOther,
+      .kind = KindOf(info.st_mode),
       .names = static_cast<std::uint32_t>(
           std::min<nlink_t>(info.st_nlink, UINT32_MAX)),
       .read_only = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0,
       .trusted_owner = TrustedOwner(info),
+      .others = OthersOf(info.st_mode),
+      .sticky = (info.st_mode & S_ISVTX) != 0,
   };
+}
+
+// The status of `directory`; the current directory is opened for it (a
+// look, O_PATH), and stays open as `directory` from then on. 0, or the
+// errno of why not.
+int StatusOfDirectory(Descriptor& directory, struct stat& info) {
+  if (directory.Fd() == AT_FDCWD) {
+    const int here = OpenAt(AT_FDCWD, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (here < 0) {
+      return errno;
+    }
+    directory.Reset(here);
+  }
+  return StatusOf(directory.Fd(), info) == 0 ? 0 : errno;
 }
 
 // The file just created as `fd`. Without its identity it could not be told
@@ -114,20 +153,28 @@ std::array<char, 32> ThroughDescriptor(int fd) {
 
 // Opens for writing the file looked at as `look`, `name` in `directory`,
 // whose status is `info`, if `judge` lets it be.
-OpenResult OpenJudged(int directory, const std::string& name, int look,
+OpenResult OpenJudged(Descriptor& directory, const std::string& name, int look,
                       const struct stat& info, Judge judge) {
-  if (const FileFault verdict = judge(FactsOf(info));
+  FileFacts facts = FactsOf(info);
+  if (const FileFault verdict = judge(facts, nullptr);
       verdict != FileFault::kNone) {
     return {-1, {}, verdict};
   }
   int fd = OpenAt(AT_FDCWD, ThroughDescriptor(look).data(), kWriteFlags);
   if (fd < 0 && errno == ENOENT) {
-    // No /proc: the name again, for a regular file only, since opening a
-    // FIFO or device is already what must not happen to the wrong one.
-    if (!S_ISREG(info.st_mode)) {
-      return {-1, {}, FileFault::kAccessDenied};
+    // No /proc: only the name is left to open it by, where another file may
+    // stand by now; the judge is told so, and shown the directory.
+    struct stat place {};
+    if (const int error = StatusOfDirectory(directory, place); error != 0) {
+      return Refused(HostCall::kOpenExisting, error);
     }
-    fd = OpenAt(directory, name.c_str(), kWriteFlags | O_NOFOLLOW);
+    facts.reopened_by_name = true;
+    const FileFacts where = FactsOf(place);
+    if (const FileFault verdict = judge(facts, &where);
+        verdict != FileFault::kNone) {
+      return {-1, {}, verdict};
+    }
+    fd = OpenAt(directory.Fd(), name.c_str(), kWriteFlags | O_NOFOLLOW);
   }
   if (fd < 0) {
     return Refused(HostCall::kOpenExisting, errno);
@@ -147,18 +194,10 @@ OpenResult OpenJudged(int directory, const std::string& name, int look,
   return {fd, IdOf(info), FileFault::kNone};
 }
 
-// Puts the text of a link in front of `rest`, if the link may be followed:
-// `link` is a descriptor of the link itself and `info` its status, so the
+// Puts the text of the link looked at as `link` in front of `rest`: the
 // link whose text is read is the one judged, whatever is put at its name
 // meanwhile. 0, or the errno of why not.
-int FollowLink(int link, const struct stat& info, int& links,
-               std::string& rest) {
-  if (++links > kMostLinks) {
-    return ELOOP;
-  }
-  if (!TrustedOwner(info) || info.st_nlink > 1) {
-    return EACCES;
-  }
+int ReadLink(int link, std::string& rest) {
   std::array<char, PATH_MAX> text{};
   const ssize_t length = RetryInterrupted(
       [&] { return readlinkat(link, "", text.data(), text.size()); });
@@ -192,9 +231,9 @@ std::string TakeComponent(std::string& path) {
   return component;
 }
 
-// Resolves `path` from the current directory one component at a time; for
-// kCreate creates what it names exclusively, else opens what it names, as
-// `judge` lets it.
+// Resolves `path` from the current directory one component at a time,
+// following the links `judge` lets be followed; for kCreate creates what it
+// names exclusively, else opens what it names, as `judge` lets it.
 OpenResult Resolve(std::string path, HostCall call, Judge judge) {
   Descriptor directory;
   int links = 0;
@@ -240,13 +279,25 @@ OpenResult Resolve(std::string path, HostCall call, Judge judge) {
       return Refused(call, errno);
     }
     if (S_ISLNK(info.st_mode)) {
-      if (const int error = FollowLink(fd, info, links, path); error != 0) {
+      if (++links > kMostLinks) {
+        return Refused(call, ELOOP);
+      }
+      struct stat place {};
+      if (const int error = StatusOfDirectory(directory, place); error != 0) {
+        return Refused(call, error);
+      }
+      const FileFacts where = FactsOf(place);
+      if (const FileFault verdict = judge(FactsOf(info), &where);
+          verdict != FileFault::kNone) {
+        return {-1, {}, verdict};
+      }
+      if (const int error = ReadLink(fd, path); error != 0) {
         return Refused(call, error);
       }
     } else if (creating) {
       return {-1, {}, FileFault::kExists};
     } else if (last) {
-      return OpenJudged(directory.Fd(), component, fd, info, judge);
+      return OpenJudged(directory, component, fd, info, judge);
     } else if (S_ISDIR(info.st_mode)) {
       directory.Reset(step.Release());
     } else {
@@ -255,17 +306,14 @@ OpenResult Resolve(std::string path, HostCall call, Judge judge) {
   }
 }
 
-// A create judges nothing: the file it makes is new.
-FileFault NoJudging(const FileFacts& /*facts*/) { return FileFault::kNone; }
-
 }  // namespace
 
 OpenResult OpenExistingFile(const std::string& name, Judge judge) {
   return Resolve(name, HostCall::kOpenExisting, judge);
 }
 
-OpenResult CreateNewFile(const std::string& name) {
-  return Resolve(name, HostCall::kCreate, NoJudging);
+OpenResult CreateNewFile(const std::string& name, Judge judge) {
+  return Resolve(name, HostCall::kCreate, judge);
 }
 
 }  // namespace qvd4ren

@@ -1,6 +1,7 @@
 #include "host/linux/safe_open.h"
 
 #include "host/fake/recording_judge.h"
+#include "output/opening.h"
 #include "tests/scratch_directory.h"
 #include "tests/write_file.h"
 
@@ -9,9 +10,13 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -40,6 +45,9 @@ class SafeOpenTest : public ::testing::Test {
   static OpenResult OpenExisting(const std::string& name) {
     return OpenExistingFile(name, Judging);
   }
+  static OpenResult Create(const std::string& name) {
+    return CreateNewFile(name, Judging);
+  }
   static std::string Read(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     if (!in) return "<missing>";
@@ -64,7 +72,7 @@ class SafeOpenTest : public ::testing::Test {
 TEST_F(SafeOpenTest, AMissingFileIsCreatedAndAnExistingOneOpenedUnchanged) {
   EXPECT_EQ(OpenExisting("WELCOME.ANS").fault, FileFault::kNotFound);
   EXPECT_TRUE(g_judged.empty());
-  const OpenResult created = CreateNewFile("WELCOME.ANS");
+  const OpenResult created = Create("WELCOME.ANS");
   ASSERT_EQ(created.fault, FileFault::kNone);
   close(static_cast<int>(created.handle));
   EXPECT_EQ(Read("WELCOME.ANS"), "");
@@ -83,42 +91,57 @@ TEST_F(SafeOpenTest, ACreateFindingTheNameTakenChangesNothing) {
   // As another run's, made between the look and the create.
   Write("WELCOME.ANS", "another run's");
   const std::size_t before = OpenDescriptors();
-  EXPECT_EQ(CreateNewFile("WELCOME.ANS").fault, FileFault::kExists);
+  EXPECT_EQ(Create("WELCOME.ANS").fault, FileFault::kExists);
   EXPECT_EQ(OpenDescriptors(), before);
   EXPECT_EQ(Read("WELCOME.ANS"), "another run's");
   fs::create_directory("WELCOME.MSG");
-  EXPECT_EQ(CreateNewFile("WELCOME.MSG").fault, FileFault::kExists);
+  EXPECT_EQ(Create("WELCOME.MSG").fault, FileFault::kExists);
 }
 
 TEST_F(SafeOpenTest, TheJudgeSeesWhatStandsThereBeforeAnythingIsOpened) {
+  using Access = FileFacts::Access;
   using Kind = FileFacts::Kind;
   Write("plain", "x");
+  fs::permissions("plain", fs::perms::owner_read | fs::perms::owner_write |
+                               fs::perms::group_read | fs::perms::others_read);
   Write("frozen", "x");
   fs::permissions("frozen", fs::perms::owner_read | fs::perms::group_read |
                                 fs::perms::others_read);
   Write("owner-only", "x");
   fs::permissions("owner-only", fs::perms::owner_write);
+  Write("shared", "x");
+  fs::permissions("shared", fs::perms::owner_write | fs::perms::group_write);
   Write("group-only", "x");
   fs::permissions("group-only", fs::perms::group_write);
   Write("twice", "x");
+  fs::permissions("twice", fs::perms::owner_all);
   fs::create_hard_link("twice", "twice-again");
   fs::create_directory("directory");
-  ASSERT_EQ(mkfifo("fifo", 0666), 0);
+  fs::permissions("directory", fs::perms::all | fs::perms::sticky_bit);
+  ASSERT_EQ(mkfifo("fifo", 0600), 0);
+  ASSERT_EQ(mkfifo("open-fifo", 0600), 0);
+  fs::permissions("open-fifo", fs::perms::owner_read | fs::perms::owner_write |
+                                   fs::perms::others_read);
   fs::create_symlink("plain", "link");
   const struct {
     const char* name;
-    Kind kind;
-    std::uint32_t names;
-    bool read_only;
+    FileFacts facts;
   } rows[] = {
-      {"plain", Kind::kRegular, 1, false},
-      {"frozen", Kind::kRegular, 1, true},
-      {"owner-only", Kind::kRegular, 1, false},
-      {"group-only", Kind::kRegular, 1, false},
-      {"twice", Kind::kRegular, 2, false},
-      {"directory", Kind::kDirectory, 2, false},
-      {"fifo", Kind::kOther, 1, false},
-      {"link", Kind::kRegular, 1, false},  // what it leads to
+      {"plain", {.others = Access::kRead}},
+      {"frozen", {.read_only = true, .others = Access::kRead}},
+      {"owner-only", {}},
+      {"shared", {.others = Access::kWrite}},
+      {"group-only", {.others = Access::kWrite}},
+      {"twice", {.names = 2}},
+      {"directory",
+       {.kind = Kind::kDirectory,
+        .names = 2,
+        .others = Access::kWrite,
+        .sticky = true}},
+      {"fifo", {.kind = Kind::kFifo}},
+      {"open-fifo", {.kind = Kind::kFifo, .others = Access::kRead}},
+      // Every link's bits are 0777, which no system heeds.
+      {"link", {.kind = Kind::kLink, .others = Access::kWrite}},
   };
   g_verdict = FileFault::kAccessDenied;
   for (const auto& row : rows) {
@@ -128,24 +151,112 @@ TEST_F(SafeOpenTest, TheJudgeSeesWhatStandsThereBeforeAnythingIsOpened) {
     EXPECT_EQ(OpenExisting(row.name).fault, FileFault::kAccessDenied);
     EXPECT_EQ(OpenDescriptors(), before);
     ASSERT_EQ(g_judged.size(), 1U);
-    EXPECT_EQ(g_judged[0].kind, row.kind);
-    EXPECT_EQ(g_judged[0].names, row.names);
-    EXPECT_EQ(g_judged[0].read_only, row.read_only);
-    EXPECT_TRUE(g_judged[0].trusted_owner);  // the test's own
+    const FileFacts& seen = g_judged[0];
+    EXPECT_EQ(seen.kind, row.facts.kind);
+    EXPECT_EQ(seen.names, row.facts.names);
+    EXPECT_EQ(seen.read_only, row.facts.read_only);
+    EXPECT_TRUE(seen.trusted_owner);  // the test's own
+    EXPECT_EQ(seen.others, row.facts.others);
+    EXPECT_EQ(seen.sticky, row.facts.sticky);
+    EXPECT_FALSE(seen.reopened_by_name);  // the tests have /proc
   }
   EXPECT_EQ(Read("plain"), "x");
 }
 
+// Who may write the directory holding the name: what its mode says, and
+// an access control list, whose mask is the group's bits.
+TEST_F(SafeOpenTest, TheJudgeSeesTheDirectoryThatHoldsTheName) {
+  using Access = FileFacts::Access;
+  Write("screen", "x");
+  const struct {
+    const char* name;
+    fs::perms mode;
+    Access others;
+  } rows[] = {
+      {"own", fs::perms::owner_all, Access::kNone},
+      {"readable",
+       fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+           fs::perms::others_exec,
+       Access::kRead},
+      {"group", fs::perms::owner_all | fs::perms::group_all, Access::kWrite},
+      {"sticky", fs::perms::all | fs::perms::sticky_bit, Access::kWrite},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::create_directory(row.name);
+    fs::create_symlink("../screen", std::string(row.name) + "/WELCOME.ANS");
+    fs::permissions(row.name, row.mode);
+    ResetJudging();
+    EXPECT_EQ(
+        WriteAndClose(OpenExisting(std::string(row.name) + "/WELCOME.ANS")),
+        FileFault::kNone);
+    // The link, with its directory, then the file it leads to, opened as
+    // it was looked at, which needs none.
+    ASSERT_EQ(g_directories.size(), 2U);
+    EXPECT_EQ(g_judged[0].kind, FileFacts::Kind::kLink);
+    ASSERT_TRUE(g_directories[0].has_value());
+    EXPECT_EQ(g_directories[0]->kind, FileFacts::Kind::kDirectory);
+    EXPECT_TRUE(g_directories[0]->trusted_owner);
+    EXPECT_EQ(g_directories[0]->others, row.others);
+    EXPECT_EQ(g_directories[0]->sticky,
+              (row.mode & fs::perms::sticky_bit) != fs::perms::none);
+    EXPECT_FALSE(g_directories[1].has_value());
+  }
+  // Another user given write by a list, on a directory whose bits alone
+  // would let no one but its owner write.
+  fs::create_directory("listed");
+  fs::permissions("listed", fs::perms::owner_all);
+  const std::uint32_t uid = geteuid() == 0 ? 65534 : 0;
+  // The list's form in the file system (version 2; entries of a tag, the
+  // permissions and an id): the owner, user `uid`, the group, the mask,
+  // others.
+  const struct {
+    std::uint16_t tag, perm;
+    std::uint32_t id;
+  } entries[] = {{0x01, 7, ~0U},
+                 {0x02, 7, uid},
+                 {0x04, 0, ~0U},
+                 {0x10, 7, ~0U},
+                 {0x20, 0, ~0U}};
+  std::string list("\x02\0\0\0", 4);
+  for (const auto& entry : entries) {
+    list.append(reinterpret_cast<const char*>(&entry), sizeof entry);
+  }
+  if (setxattr("listed", "system.posix_acl_access", list.data(), list.size(),
+               0) != 0) {
+    GTEST_SKIP() << "no access control lists here: " << std::strerror(errno);
+  }
+  fs::create_symlink("../screen", "listed/WELCOME.ANS");
+  ResetJudging();
+  EXPECT_EQ(WriteAndClose(OpenExisting("listed/WELCOME.ANS")),
+            FileFault::kNone);
+  ASSERT_FALSE(g_directories.empty());
+  ASSERT_TRUE(g_directories[0].has_value());
+  EXPECT_EQ(g_directories[0]->others, Access::kWrite);
+}
+
 TEST_F(SafeOpenTest, TheOwnerIsJudgedAsTheUserTheToolRunsAsOrRoot) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give a file away";
-  ASSERT_EQ(mkfifo("fifo", 0666), 0);
+  ASSERT_EQ(mkfifo("fifo", 0600), 0);
+  fs::create_directory("dir");
+  fs::create_symlink("../fifo", "dir/link");
   g_verdict = FileFault::kAccessDenied;
   for (const uid_t owner : {0U, 65534U}) {
-    ASSERT_EQ(chown("fifo", owner, owner), 0);
+    SCOPED_TRACE(owner);
+    for (const char* name : {"fifo", "dir/link", "dir"}) {
+      ASSERT_EQ(lchown(name, owner, owner), 0) << name;
+    }
     g_judged.clear();
     (void)OpenExisting("fifo");  // refused: only what the judge saw counts
     ASSERT_EQ(g_judged.size(), 1U);
-    EXPECT_EQ(g_judged[0].trusted_owner, owner == 0) << owner;
+    EXPECT_EQ(g_judged[0].trusted_owner, owner == 0);
+    ResetJudging();
+    g_verdict = FileFault::kAccessDenied;
+    (void)OpenExisting("dir/link");  // the link, refused
+    ASSERT_EQ(g_judged.size(), 1U);
+    EXPECT_EQ(g_judged[0].trusted_owner, owner == 0);
+    ASSERT_TRUE(g_directories[0].has_value());
+    EXPECT_EQ(g_directories[0]->trusted_owner, owner == 0);
   }
 }
 
@@ -192,7 +303,7 @@ TEST_F(SafeOpenTest, AnOwnLinkIsFollowedAndADanglingOneCreatedThrough) {
   fs::create_directory("text");
   fs::create_symlink("text/plain", "WELCOME.MSG");
   EXPECT_EQ(OpenExisting("WELCOME.MSG").fault, FileFault::kNotFound);
-  EXPECT_EQ(WriteAndClose(CreateNewFile("WELCOME.MSG")), FileFault::kNone);
+  EXPECT_EQ(WriteAndClose(Create("WELCOME.MSG")), FileFault::kNone);
   EXPECT_EQ(Read("text/plain"), "new");
   EXPECT_TRUE(fs::is_symlink("WELCOME.MSG"));
 }
@@ -235,24 +346,27 @@ TEST_F(SafeOpenTest, ChainsOfOwnLinksAreFollowedAsTheSystemWould) {
 
 TEST_F(SafeOpenTest, LinksThatLeadNowhereUsable) {
   fs::create_symlink("missing/plain", "WELCOME.MSG");
-  EXPECT_EQ(CreateNewFile("WELCOME.MSG").fault, FileFault::kPathNotFound);
+  EXPECT_EQ(Create("WELCOME.MSG").fault, FileFault::kPathNotFound);
   fs::remove("WELCOME.MSG");
   Write("file", "kept");
   fs::create_symlink("file/plain", "WELCOME.MSG");  // a file as a directory
-  EXPECT_EQ(CreateNewFile("WELCOME.MSG").fault, FileFault::kPathNotFound);
+  EXPECT_EQ(Create("WELCOME.MSG").fault, FileFault::kPathNotFound);
   fs::remove("WELCOME.MSG");
   // A trailing slash asks for a directory, which a file is not.
   fs::create_symlink("file/", "WELCOME.MSG");
   EXPECT_EQ(OpenExisting("WELCOME.MSG").fault, FileFault::kPathNotFound);
-  EXPECT_EQ(CreateNewFile("WELCOME.MSG").fault, FileFault::kPathNotFound);
+  EXPECT_EQ(Create("WELCOME.MSG").fault, FileFault::kPathNotFound);
   fs::create_symlink("WELCOME.ANS", "WELCOME.ANS");  // a loop
   EXPECT_EQ(OpenExisting("WELCOME.ANS").fault, FileFault::kAccessDenied);
   fs::remove("WELCOME.ANS");
   fs::create_directory("dir");
   fs::create_symlink("dir/", "WELCOME.ANS");
-  EXPECT_EQ(OpenExisting("WELCOME.ANS").fault, FileFault::kAccessDenied);
-  ASSERT_EQ(g_judged.size(), 1U);
-  EXPECT_EQ(g_judged[0].kind, FileFacts::Kind::kDirectory);
+  g_judged.clear();
+  EXPECT_EQ(OpenExistingFile("WELCOME.ANS", JudgeExisting).fault,
+            FileFault::kAccessDenied);
+  (void)OpenExisting("WELCOME.ANS");
+  ASSERT_EQ(g_judged.size(), 2U);  // the link, then what it leads to
+  EXPECT_EQ(g_judged[1].kind, FileFacts::Kind::kDirectory);
   EXPECT_EQ(Read("file"), "kept");
 }
 
@@ -318,15 +432,25 @@ TEST_F(SafeOpenTest, AChainThroughDirectoriesHoldsNoDescriptorPerStep) {
   EXPECT_EQ(FollowedWithRoomFor(2, kMostLinks - 1), "1");
 }
 
-TEST_F(SafeOpenTest, ALinkWithASecondNameIsRefused) {
+TEST_F(SafeOpenTest, ALinkTheJudgeRefusesIsNotFollowed) {
   Write("screen", "kept");
-  fs::create_symlink("screen", "link");
-  ASSERT_EQ(linkat(AT_FDCWD, "link", AT_FDCWD, "WELCOME.MSG", 0), 0);
-  EXPECT_EQ(OpenExisting("WELCOME.MSG").fault, FileFault::kAccessDenied);
-  EXPECT_TRUE(g_judged.empty());
+  fs::create_symlink("screen", "WELCOME.ANS");
+  fs::create_symlink("new", "WELCOME.MSG");
+  g_verdict = FileFault::kAccessDenied;
+  const std::size_t before = OpenDescriptors();
+  EXPECT_EQ(OpenExisting("WELCOME.ANS").fault, FileFault::kAccessDenied);
+  EXPECT_EQ(Create("WELCOME.MSG").fault, FileFault::kAccessDenied);
+  EXPECT_EQ(OpenDescriptors(), before);
+  ASSERT_EQ(g_judged.size(), 2U);
+  for (const FileFacts& link : g_judged) {
+    EXPECT_EQ(link.kind, FileFacts::Kind::kLink);
+  }
   EXPECT_EQ(Read("screen"), "kept");
+  EXPECT_FALSE(fs::exists("new"));
 }
 
+// With the tool's own judge: the link of another user is refused wherever
+// it stands, in a directory no one else may write.
 TEST_F(SafeOpenTest, ALinkOfAnotherUserIsRefusedWhereverItIs) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give a link away";
   fs::create_directory("dir");
@@ -337,27 +461,45 @@ TEST_F(SafeOpenTest, ALinkOfAnotherUserIsRefusedWhereverItIs) {
   // At the name, dangling or not.
   fs::create_symlink("dir/target", "WELCOME.ANS");
   give_away("WELCOME.ANS");
-  EXPECT_EQ(OpenExisting("WELCOME.ANS").fault, FileFault::kAccessDenied);
+  EXPECT_EQ(OpenExistingFile("WELCOME.ANS", JudgeExisting).fault,
+            FileFault::kAccessDenied);
   fs::create_symlink("dir/new", "WELCOME.MSG");
   give_away("WELCOME.MSG");
-  EXPECT_EQ(CreateNewFile("WELCOME.MSG").fault, FileFault::kAccessDenied);
+  EXPECT_EQ(CreateNewFile("WELCOME.MSG", JudgeExisting).fault,
+            FileFault::kAccessDenied);
   // Behind an own link, and in the place of a directory.
   for (const char* name : {"WELCOME.ANS", "WELCOME.MSG"}) fs::remove(name);
   fs::create_symlink("relay", "WELCOME.ANS");
   fs::create_symlink("dir/target", "relay");
   give_away("relay");
-  EXPECT_EQ(OpenExisting("WELCOME.ANS").fault, FileFault::kAccessDenied);
+  EXPECT_EQ(OpenExistingFile("WELCOME.ANS", JudgeExisting).fault,
+            FileFault::kAccessDenied);
   fs::create_symlink("way/new", "WELCOME.MSG");
   fs::create_symlink("dir", "way");
   give_away("way");
-  EXPECT_EQ(CreateNewFile("WELCOME.MSG").fault, FileFault::kAccessDenied);
+  EXPECT_EQ(CreateNewFile("WELCOME.MSG", JudgeExisting).fault,
+            FileFault::kAccessDenied);
   EXPECT_EQ(Read("dir/target"), "kept");
   EXPECT_FALSE(fs::exists("dir/new"));
-  EXPECT_TRUE(g_judged.empty());
   // Root's own link is followed whoever runs the tool: here root does.
   ASSERT_EQ(lchown("way", 0, 0), 0);
-  EXPECT_EQ(WriteAndClose(CreateNewFile("WELCOME.MSG")), FileFault::kNone);
+  EXPECT_EQ(WriteAndClose(CreateNewFile("WELCOME.MSG", JudgeExisting)),
+            FileFault::kNone);
   EXPECT_EQ(Read("dir/new"), "new");
+}
+
+TEST_F(SafeOpenTest, ALinkWithASecondNameIsShownSo) {
+  Write("screen", "kept");
+  fs::create_symlink("screen", "link");
+  ASSERT_EQ(linkat(AT_FDCWD, "link", AT_FDCWD, "WELCOME.MSG", 0), 0);
+  EXPECT_EQ(OpenExistingFile("WELCOME.MSG", JudgeExisting).fault,
+            FileFault::kAccessDenied);
+  g_verdict = FileFault::kAccessDenied;
+  (void)OpenExisting("WELCOME.MSG");
+  ASSERT_EQ(g_judged.size(), 1U);
+  EXPECT_EQ(g_judged[0].kind, FileFacts::Kind::kLink);
+  EXPECT_EQ(g_judged[0].names, 2U);
+  EXPECT_EQ(Read("screen"), "kept");
 }
 
 }  // namespace

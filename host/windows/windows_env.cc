@@ -38,6 +38,22 @@ void EnsureStandardHandle(const Win32Calls& calls, DWORD which) {
   }
 }
 
+// Every byte to the standard handle `handle`, unless a write takes none.
+bool WriteAll(const Win32Calls& calls, HANDLE handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const auto chunk =
+        static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30U));
+    DWORD written = 0;
+    if (calls.WriteFile(handle, bytes.data(), chunk, &written, nullptr) ==
+            FALSE ||
+        written == 0) {
+      return false;
+    }
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
 // Byte texts are in the system's ANSI code page, as for CreateFileA.
 std::wstring Wide(std::string_view text) {
   if (text.empty()) {
@@ -81,7 +97,7 @@ HANDLE OpenForWriting(const Win32Calls& calls, const std::wstring& name,
 }
 
 // The name itself looked at, never what a link at it names (no link is
-// followed: README, "Chosen on purpose"), and a directory too: for its
+// followed: docs/chosen-on-purpose.md), and a directory too: for its
 // attributes only, which no share mode keeps out.
 HANDLE Look(const Win32Calls& calls, const std::wstring& name) {
   return calls.CreateFileW(
@@ -121,13 +137,17 @@ OpenResult Identified(const Win32Calls& calls, HANDLE handle, HostCall call) {
   return {AsFileHandle(handle), IdOf(info), FileFault::kNone};
 }
 
+// The directory that holds a name, as this host shows it to the judge where
+// it opens a file by its name again: it tells no owners or rights.
+constexpr FileFacts kDirectory{.kind = FileFacts::Kind::kDirectory};
+
 // Opens for writing the file `name` looked at as `look`, if it is no link
 // and `judge` lets it be.
 OpenResult OpenLooked(const Win32Calls& calls, const std::wstring& name,
                       HANDLE look, Judge judge) {
   using Kind = FileFacts::Kind;
   if (!IsDiskFile(calls, look)) {
-    if (const FileFault verdict = judge({.kind = Kind::kOther});
+    if (const FileFault verdict = judge({.kind = Kind::kOther}, nullptr);
         verdict != FileFault::kNone) {
       return Refused(verdict);
     }
@@ -156,8 +176,10 @@ OpenResult OpenLooked(const Win32Calls& calls, const std::wstring& name,
                                                            : Kind::kRegular,
       .names = info.nNumberOfLinks,
       .read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0,
+      .reopened_by_name = reparse,
   };
-  if (const FileFault verdict = judge(facts); verdict != FileFault::kNone) {
+  if (const FileFault verdict = judge(facts, reparse ? &kDirectory : nullptr);
+      verdict != FileFault::kNone) {
     return Refused(verdict);
   }
   // The look's own file again; but data kept by a file system filter (a
@@ -197,19 +219,12 @@ std::optional<LocalDate> WindowsEnv::Today() {
   return LocalDate{now.wYear, now.wMonth, now.wDay};
 }
 
-void WindowsEnv::ConsoleWrite(std::string_view bytes) {
-  HANDLE output = calls_.GetStdHandle(STD_OUTPUT_HANDLE);
-  while (!bytes.empty()) {
-    const auto chunk =
-        static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30U));
-    DWORD written = 0;
-    if (calls_.WriteFile(output, bytes.data(), chunk, &written, nullptr) ==
-            FALSE ||
-        written == 0) {
-      return;  // nobody to tell: the console is the report's only way out
-    }
-    bytes.remove_prefix(written);
-  }
+bool WindowsEnv::ConsoleWrite(std::string_view bytes) {
+  return WriteAll(calls_, calls_.GetStdHandle(STD_OUTPUT_HANDLE), bytes);
+}
+
+void WindowsEnv::ErrorWrite(std::string_view bytes) {
+  WriteAll(calls_, calls_.GetStdHandle(STD_ERROR_HANDLE), bytes);
 }
 
 bool WindowsEnv::ConsoleIsInteractive() {
@@ -249,7 +264,7 @@ OpenResult WindowsEnv::OpenExisting(const std::string& name, Judge judge) {
   return opened;
 }
 
-OpenResult WindowsEnv::CreateNew(const std::string& name) {
+OpenResult WindowsEnv::CreateNew(const std::string& name, Judge /*judge*/) {
   // Exclusive: whatever has come to stand at the name, a link included,
   // makes it fail.
   const HANDLE handle = OpenForWriting(calls_, Wide(name), CREATE_NEW,

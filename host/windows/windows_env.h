@@ -33,12 +33,13 @@ class WindowsEnv final : public Env {
   explicit WindowsEnv(const Win32Calls& calls);
 
   std::optional<LocalDate> Today() override;
-  void ConsoleWrite(std::string_view bytes) override;
+  bool ConsoleWrite(std::string_view bytes) override;
+  void ErrorWrite(std::string_view bytes) override;
   bool ConsoleIsInteractive() override;
   void WaitForKeystroke() override;
   PathResult FullPath(std::string_view name) override;
   OpenResult OpenExisting(const std::string& name, Judge judge) override;
-  OpenResult CreateNew(const std::string& name) override;
+  OpenResult CreateNew(const std::string& name, Judge judge) override;
   FileFault Truncate(FileHandle handle) override;
   WriteResult Write(FileHandle handle, std::string_view bytes) override;
   FileFault Close(FileHandle handle) override;

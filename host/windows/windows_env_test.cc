@@ -14,7 +14,10 @@
 #include "host/fake/fake_win32.h"
 #include "host/fake/recording_judge.h"
 #include "output/run.h"
+#include "output/startup_checks.h"
+#include "tests/expected_text.h"
 #include "tests/write_file.h"
+#include "welcome/program.h"
 #include "welcome/welcome_run.h"
 
 namespace qvd4ren {
@@ -70,10 +73,10 @@ class WindowsFilesTest : public ::testing::Test {
 TEST_F(WindowsFilesTest, ACreateFindingTheNameTakenChangesNothing) {
   // As another run's, made between the look and the create.
   Write("WELCOME.ANS", "another run's");
-  EXPECT_EQ(env_.CreateNew("WELCOME.ANS").fault, FileFault::kExists);
+  EXPECT_EQ(env_.CreateNew("WELCOME.ANS", Judging).fault, FileFault::kExists);
   EXPECT_EQ(Read("WELCOME.ANS"), "another run's");
   fs::create_directory("WELCOME.MSG");
-  EXPECT_EQ(env_.CreateNew("WELCOME.MSG").fault, FileFault::kExists);
+  EXPECT_EQ(env_.CreateNew("WELCOME.MSG", Judging).fault, FileFault::kExists);
 }
 
 TEST_F(WindowsFilesTest, TwoRunsMayHoldOneFileAtOnce) {
@@ -195,7 +198,7 @@ TEST(WindowsHost, ALinkAtEitherNameIsRefusedAndNothingOpenedThroughIt) {
       // The first turn of an output file's opening.
       OpenResult opened = env.OpenExisting(name, Judging);
       if (opened.fault == FileFault::kNotFound) {
-        opened = env.CreateNew(name);
+        opened = env.CreateNew(name, Judging);
       }
       EXPECT_EQ(opened.fault, row.fault);
       EXPECT_TRUE(g_judged.empty());
@@ -264,6 +267,74 @@ TEST(WindowsHost, AFileSwappedBetweenTheLookAndTheOpenIsNotWritten) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// The standard handles, through the double.
+
+// Standard output says whether it took every byte, as a file on a full
+// disk takes some or none; standard error is a handle of its own.
+TEST(WindowsHost, AConsoleWriteSaysWhetherItTookEveryByte) {
+  FakeWin32 win32;
+  WindowsEnv env(FakeWin32::Calls());
+  EXPECT_TRUE(env.ConsoleWrite("banner"));
+  // cppcheck-suppress unreadVariable ; read through the Win32 calls
+  win32.output_room = 3;
+  EXPECT_FALSE(env.ConsoleWrite("banner"));
+  EXPECT_FALSE(env.ConsoleWrite("x"));
+  EXPECT_EQ(win32.output, "bannerban");
+  env.ErrorWrite("message\r\n");
+  EXPECT_EQ(win32.errors, "message\r\n");
+}
+
+constexpr About kWindowsAbout = {.name = "qvd4ren",
+                                 .version = "1.0.0",
+                                 .platform = "64-bit Windows",
+                                 .documents = "More in README.txt.",
+                                 .line_end = "\r\n",
+                                 .slash_options = true};
+
+int RunProgramOn(WindowsEnv& env, const std::vector<const char*>& words) {
+  return ExitStatusOf(
+      [&] { RunProgram(env, words, kWindowsAbout, kTextRoom); });
+}
+
+// Whatever the computer's clock says.
+TEST(WindowsHost, TheProgramWritesTheScreensOfTheDayNamed) {
+  FakeWin32 win32;
+  WindowsEnv env(FakeWin32::Calls());
+  EXPECT_EQ(RunProgramOn(env, {"/date", "06-04-1994"}), 0);
+  EXPECT_EQ(win32.output, testing::ConsoleBanner());
+  EXPECT_EQ(win32.errors, "");
+  EXPECT_EQ(win32.Data(L"WELCOME.ANS"),
+            testing::NormalAnsi(testing::June4th1994()));
+  EXPECT_EQ(win32.Data(L"WELCOME.MSG"),
+            testing::NormalPlain(testing::June4th1994()));
+}
+
+TEST(WindowsHost, ADateThatIsNoDayEndsWithStatusTwoAndALine) {
+  FakeWin32 win32;
+  WindowsEnv env(FakeWin32::Calls());
+  EXPECT_EQ(RunProgramOn(env, {"/DATE:02-30-1994"}), 2);
+  EXPECT_EQ(win32.output, "");
+  EXPECT_EQ(win32.errors,
+            "qvd4ren: /DATE and --date take a day as MM-DD-YYYY, such as "
+            "06-04-1994\r\n");
+  EXPECT_FALSE(win32.Exists(L"WELCOME.ANS"));
+  EXPECT_FALSE(win32.Exists(L"WELCOME.MSG"));
+}
+
+TEST(WindowsHost, HelpThatCannotBeWrittenEndsWithStatusOne) {
+  for (const std::size_t room : {0U, 10U}) {
+    FakeWin32 win32;
+    // cppcheck-suppress unreadVariable ; read through the Win32 calls
+    win32.output_room = room;
+    WindowsEnv env(FakeWin32::Calls());
+    EXPECT_EQ(RunProgramOn(env, {"/?"}), 1) << room;
+    EXPECT_EQ(win32.output.size(), room);
+    EXPECT_EQ(win32.errors, "qvd4ren: cannot write to standard output\r\n");
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Whole runs through the double, where wine cannot show what Windows does.
 
 // A drive that is not ready is "Disk not ready", and the system puts no

@@ -35,15 +35,21 @@ std::uint16_t ExtendedError();
 // The BIOS clock's count, 18.2 a second (0040:006C).
 std::uint16_t BiosTicks();
 
-// Writes `bytes` to standard output, as much as DOS takes of them. Nothing
-// for no bytes: a write of none to a file cuts it there.
-inline void WriteStandardOutput(std::string_view bytes) {
-  if (!bytes.empty()) {
-    CallDos({.ax = kWrite,
-             .bx = kStandardOutput,
-             .cx = static_cast<std::uint16_t>(bytes.size()),
-             .dx = Offset(bytes.data())});
+// Writes `bytes` to the open handle `handle`, as much as DOS takes of
+// them: true when it took them all. Nothing for no bytes: a write of none
+// to a file cuts it there.
+inline bool WriteToHandle(std::uint16_t handle, std::string_view bytes) {
+  if (bytes.empty()) {
+    return true;
   }
+  const auto size = static_cast<std::uint16_t>(bytes.size());
+  const Registers out = CallDos(
+      {.ax = kWrite, .bx = handle, .cx = size, .dx = Offset(bytes.data())});
+  return !out.carry && out.ax == size;
+}
+
+inline bool WriteStandardOutput(std::string_view bytes) {
+  return WriteToHandle(kStandardOutput, bytes);
 }
 
 // Ends the process with `status` (function 4Ch, DOS 2 and later).

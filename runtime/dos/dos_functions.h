@@ -44,6 +44,8 @@ inline constexpr std::uint16_t kTrueName = 0x6000;
 // The handles every program starts with.
 inline constexpr std::uint16_t kStandardInput = 0;
 inline constexpr std::uint16_t kStandardOutput = 1;
+// Standard error: the console, which the command line's ">" leaves alone.
+inline constexpr std::uint16_t kStandardError = 2;
 
 // The device information of a handle, bits of DX: a device, and of a
 // device, the console's input or output, and raw mode.

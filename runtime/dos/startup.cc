@@ -37,7 +37,7 @@ namespace qvd4ren::dos {
 namespace {
 
 // A start-up error: CR LF, the message, CR LF, and status 1, as every
-// failure ends (README, "Chosen on purpose"). Nothing has been changed yet
+// failure ends (docs/chosen-on-purpose.md). Nothing has been changed yet
 // that would need putting back.
 [[noreturn]] void StartupError(std::string_view message) {
   for (std::string_view piece :

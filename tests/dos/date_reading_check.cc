@@ -1,11 +1,14 @@
 // A DOS program for the DOSBox tests: the DOS build's reading of date
 // fields and date texts, for the Linux build's to be held against. It reads
 // records from standard input and writes one line for each:
-//   record: 'F' (a field) or 'D' (a date text), the text's length in two
-//           bytes, the low one first, and the text;
+//   record: 'F' (a field), 'D' (a date text) or 'R' (a date text as a run
+//           takes it), the text's length in two bytes, the low one first,
+//           and the text;
 //   line:   for a field its value, or "overflow"; for a date text the
 //           values of its three fields taken by position, and then, when
-//           all three read and the year is 1583 or later, its day number.
+//           all three read and the year is 1583 or later, its day number;
+//           for a date text as a run takes it, its day number, or what a
+//           run writes for a date it cannot count, which ends this one.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -62,6 +65,9 @@ int main() {
     std::string line;
     if (head[0] == 'F') {
       line = Shown(qvd4ren::ReadFieldValue(text));
+    } else if (head[0] == 'R') {
+      const std::string& run_date = text;
+      line = std::to_string(qvd4ren::Date2Julian(run_date, writer));
     } else {
       const std::optional<std::int16_t> fields[] = {
           qvd4ren::ReadFieldValue(Field(text, 0, 2)),

@@ -2,7 +2,10 @@
 // other node of a board that runs the daily event at the same moment.
 // Just before each create (3Ch, or create-new, 5Bh) of a name that is
 // still free, it makes that file itself and writes its own screen into
-// it, 32 KB of '#'; then the create goes to DOS as it came. Asked with
+// it, 32 KB of '#'; then the create goes to DOS as it came. A name on
+// another drive than the current one is not the board's (a shell that
+// makes the files of its redirections through DOS names them on the
+// tests' own drive), and is left alone. Asked with
 // AX = FF4Eh, a call DOS does not have, it answers how many files it has
 // made.
 //
@@ -28,7 +31,18 @@ qvd4ren_node_hook:
         pushw   %dx
         pushw   %si
         pushw   %ds
-        movw    $0x4300, %ax
+        movw    %dx, %si
+        cmpb    $':', 1(%si)
+        jne     4f
+        movb    (%si), %cl
+        andb    $0xDF, %cl
+        subb    $'A', %cl
+        movb    $0x19, %ah
+        pushfw
+        lcallw  *%cs:qvd4ren_node_old_int21
+        cmpb    %al, %cl
+        jne     3f
+4:      movw    $0x4300, %ax
         pushfw
         lcallw  *%cs:qvd4ren_node_old_int21
         jnc     3f

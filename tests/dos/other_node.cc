@@ -1,4 +1,4 @@
-// A DOS program for the DOSBox tests:
+// A DOS program for the DOS tests:
 //   NODE       stays resident as another node of the board, which makes
 //              each file the next programs create just before they do
 //              (other_node.S), so that the race of two nodes that run the

@@ -1,13 +1,17 @@
 // Any bytes as a date text: each field reads as the C library reads it, and
 // Date2Julian gives the day number of the fields, or stops at the year
-// floor, or ends the run with Overflow; nothing else.
+// floor, or ends the run with Overflow; nothing else. A text the date
+// option takes names a day whose own text it is.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "calendar/date2julian.h"
 #include "calendar/date_fields.h"
+#include "calendar/date_of_text.h"
+#include "calendar/date_today.h"
 #include "calendar/field_value.h"
 #include "host/fake/fake_env.h"
 #include "tests/library_field_reading.h"
@@ -42,6 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       date.size() > 6 ? date.substr(6, 32767) : ""};
   for (std::string_view field : fields) {
     Check(ReadFieldValue(field) == testing::LibraryFieldReading(field));
+  }
+  if (const std::optional<LocalDate> day = DateOfText(date)) {
+    Check(DateText(*day) == date);
   }
   FakeEnv env;
   LineWriter writer(env);

@@ -1,0 +1,37 @@
+#ifndef QVD4REN_TESTS_TEST_FILES_H_
+#define QVD4REN_TESTS_TEST_FILES_H_
+
+// A test's own files, written and read whole: a failure throws, with the
+// path and the reason, so that it fails the test that met it and says why
+// instead of leaving a file that only seems written or read.
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+
+namespace qvd4ren::testing {
+
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  out.close();
+  if (!out) {
+    throw std::system_error(errno, std::generic_category(), "writing " + path);
+  }
+}
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in),
+                    std::istreambuf_iterator<char>()};
+  if (!in.is_open() || in.bad()) {
+    throw std::system_error(errno, std::generic_category(), "reading " + path);
+  }
+  return bytes;
+}
+
+}  // namespace qvd4ren::testing
+
+#endif  // QVD4REN_TESTS_TEST_FILES_H_
