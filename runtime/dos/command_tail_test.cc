@@ -16,6 +16,7 @@ std::vector<std::string> WordsOf(std::string_view tail) {
   std::array<char*, (kTailRoom + 1) / 2 + 1> words{};
   const int count = SplitCommandTail(tail, text.data(), words.data());
   std::vector<std::string> found;
+  found.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     found.emplace_back(words[static_cast<std::size_t>(i)]);
   }
