@@ -3,6 +3,7 @@
 #include "host/fake/recording_judge.h"
 #include "output/opening.h"
 #include "tests/scratch_directory.h"
+#include "tests/write_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ class SafeOpenTest : public ::testing::Test {
             std::istreambuf_iterator<char>()};
   }
   static void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
+    testing::WriteFile(name, bytes);
   }
   // Writes through the result and closes it; the fault if it failed.
   static FileFault WriteAndClose(const OpenResult& opened) {
@@ -110,6 +111,8 @@ TEST_F(SafeOpenTest, TheJudgeSeesWhatStandsThereBeforeAnythingIsOpened) {
   fs::permissions("owner-only", fs::perms::owner_write);
   Write("shared", "x");
   fs::permissions("shared", fs::perms::owner_write | fs::perms::group_write);
+  Write("group-only", "x");
+  fs::permissions("group-only", fs::perms::group_write);
   Write("twice", "x");
   fs::permissions("twice", fs::perms::owner_all);
   fs::create_hard_link("twice", "twice-again");
@@ -128,6 +131,7 @@ TEST_F(SafeOpenTest, TheJudgeSeesWhatStandsThereBeforeAnythingIsOpened) {
       {"frozen", {.read_only = true, .others = Access::kRead}},
       {"owner-only", {}},
       {"shared", {.others = Access::kWrite}},
+      {"group-only", {.others = Access::kWrite}},
       {"twice", {.names = 2}},
       {"directory",
        {.kind = Kind::kDirectory,
@@ -405,7 +409,7 @@ std::string FollowedWithRoomFor(int spare, int links) {
     fs::create_symlink(next, dir + "/link");
   }
   fs::create_symlink("d0/link", "WELCOME.ANS");
-  std::ofstream("screen") << "old";
+  testing::WriteFile("screen", "old");
   const pid_t child = fork();
   if (child == 0) {
     const int lowest = fcntl(0, F_DUPFD, 0);  // the lowest free number
