@@ -19,6 +19,7 @@
 #include "output/startup_checks.h"
 #include "tests/expected_text.h"
 #include "tests/raised_error.h"
+#include "tests/what_a_failure_leaves.h"
 #include "welcome/welcome_run.h"
 
 #ifdef __SANITIZE_ADDRESS__
@@ -37,6 +38,10 @@ std::size_t g_allocations = 0;
 std::size_t g_fail_from = 0;
 std::size_t g_fail_to = 0;
 std::optional<std::size_t> g_fail_index;
+// The host of the run whose allocation g_fail_index is, and how many
+// operations it had made when that allocation failed.
+const qvd4ren::FakeEnv* g_host = nullptr;
+std::optional<std::size_t> g_operations_at_failure;
 
 }  // namespace
 
@@ -46,6 +51,9 @@ void* operator new(std::size_t size) {
   const std::size_t index = g_allocations++;
   bool fail = (g_fail_from != 0 && size >= g_fail_from && size <= g_fail_to) ||
               g_fail_index == index;
+  if (g_fail_index == index && g_host != nullptr) {
+    g_operations_at_failure = g_host->operations;
+  }
   for (;;) {
     if (!fail) {
       if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
@@ -140,35 +148,76 @@ TEST_F(OutOfMemoryTest, AFailureIsReportedWithNoMemoryLeftAtAll) {
 // Every allocation of a whole run failing in turn, the double's own records
 // included, as a host may need memory too: each gives one report of 14, or
 // 7 for a file's record, after the banner, with every handle closed and
-// status 1.
+// status 1, and leaves each file as a failure leaves it: yesterday's
+// screen untouched until its first piece is written, the start of the new
+// one after.
 TEST_F(OutOfMemoryTest, EveryAllocationOfARunCanFail) {
+  using testing::DateWrong, testing::June4th1994, testing::NormalAnsi,
+      testing::NormalPlain, testing::TermEndedAnsi, testing::TermEndedPlain;
   const std::regex report(
       testing::ReportPattern("Out of string space|Out of memory"));
   const std::string banner = testing::ConsoleBanner();
+  const struct {
+    LocalDate date;
+    std::string ansi;
+    std::string plain;
+  } screens[] = {
+      {{1994, 6, 4}, NormalAnsi(June4th1994()), NormalPlain(June4th1994())},
+      {{2001, 6, 4}, TermEndedAnsi("06-04-2001"), TermEndedPlain("06-04-2001")},
+      {{1992, 12, 25}, DateWrong("12-25-1992"), DateWrong("12-25-1992")},
+  };
   std::size_t cases = 0;
-  for (const LocalDate date : {LocalDate{1994, 6, 4}, LocalDate{2001, 6, 4},
-                               LocalDate{1992, 12, 25}}) {
-    auto fresh = [&] {
-      FakeEnv env;
-      env.today = date;
-      env.console.reserve(4096);  // so that the console allocates nothing
-      return env;
-    };
-    FakeEnv good = fresh();
-    const std::size_t start = g_allocations;
-    ASSERT_EQ(ExitStatusOf([&] { qvd4ren::Run(good, WelcomeRun); }), 0);
-    const std::size_t allocations = g_allocations - start;
-    ASSERT_GT(allocations, 0U);
-    for (std::size_t k = 0; k < allocations; ++k, ++cases) {
-      FakeEnv env = fresh();
-      g_fail_index = g_allocations + k;
-      const int status = ExitStatusOf([&] { qvd4ren::Run(env, WelcomeRun); });
-      g_fail_index.reset();
-      EXPECT_EQ(status, 1) << "allocation " << k;
-      ASSERT_TRUE(env.console.starts_with(banner)) << "allocation " << k;
-      EXPECT_TRUE(std::regex_match(env.console.substr(banner.size()), report))
-          << "allocation " << k << ": " << env.console.substr(banner.size());
-      EXPECT_EQ(env.open_handles(), 0U) << "allocation " << k;
+  for (const auto& screen : screens) {
+    for (const bool old_screens : {false, true}) {
+      SCOPED_TRACE(screen.plain.substr(0, 40) +
+                   (old_screens ? ", over old screens" : ", fresh"));
+      auto board = [&] {
+        FakeEnv env;
+        env.today = screen.date;
+        env.console.reserve(4096);  // so that the console allocates nothing
+        if (old_screens) {
+          // Longer than the new screens, so that an uncut tail would show.
+          env.files[testing::BoardPath("WELCOME.ANS")] = std::string(5000, 'A');
+          env.files[testing::BoardPath("WELCOME.MSG")] = std::string(5000, 'M');
+        }
+        return env;
+      };
+      const FakeEnv before = board();
+      FakeEnv good = board();
+      const std::size_t start = g_allocations;
+      ASSERT_EQ(ExitStatusOf([&] { qvd4ren::Run(good, WelcomeRun); }), 0);
+      const std::size_t allocations = g_allocations - start;
+      ASSERT_GT(allocations, 0U);
+      // The reference the failing runs are held to is the good screens.
+      ASSERT_EQ(good.console, banner);
+      ASSERT_EQ(good.files[testing::BoardPath("WELCOME.ANS")], screen.ansi);
+      ASSERT_EQ(good.files[testing::BoardPath("WELCOME.MSG")], screen.plain);
+      for (std::size_t k = 0; k < allocations; ++k, ++cases) {
+        SCOPED_TRACE("allocation " + std::to_string(k));
+        FakeEnv env = board();
+        g_host = &env;
+        g_operations_at_failure.reset();
+        g_fail_index = g_allocations + k;
+        const int status = ExitStatusOf([&] { qvd4ren::Run(env, WelcomeRun); });
+        g_fail_index.reset();
+        g_host = nullptr;
+        EXPECT_EQ(status, 1);
+        ASSERT_TRUE(env.console.starts_with(banner));
+        EXPECT_TRUE(std::regex_match(env.console.substr(banner.size()), report))
+            << env.console.substr(banner.size());
+        EXPECT_EQ(env.open_handles(), 0U);
+        // Between two of the host's operations, or within the last of
+        // them, when the host itself needs memory.
+        ASSERT_TRUE(g_operations_at_failure.has_value());
+        const std::size_t at = *g_operations_at_failure;
+        for (const char* file : {"WELCOME.ANS", "WELCOME.MSG"}) {
+          EXPECT_TRUE(
+              testing::LeftAsAFailureLeaves(before, good, env, file, at) ||
+              (at > 0 &&
+               testing::LeftAsAFailureLeaves(before, good, env, file, at - 1)))
+              << file;
+        }
+      }
     }
   }
   std::cout << "[          ] " << cases << " failing allocations\n";

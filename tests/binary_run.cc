@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <system_error>
 
 #include "tests/scratch_root.h"
+#include "tests/write_file.h"
 
 namespace qvd4ren::testing {
 
@@ -46,7 +48,7 @@ std::string TempDir::Read(const std::string& name) const {
 }
 
 void TempDir::Write(const std::string& name, const std::string& bytes) const {
-  std::ofstream(*this / name, std::ios::binary) << bytes;
+  WriteFile(*this / name, bytes);
 }
 
 void TempDir::WriteReadOnly(const std::string& name,
@@ -143,6 +145,16 @@ std::vector<std::string> WineLoaderPrefix() { return {"setarch", "-R"}; }
 
 std::string SharedCopy(const std::string& program) {
   static const TempDir home;
+  // A file system mounted noexec runs no program from it: every run would
+  // end with status 126 and no word why.
+  struct statvfs mount {};
+  if (statvfs(home.path().c_str(), &mount) == 0 &&
+      (mount.f_flag & ST_NOEXEC) != 0) {
+    throw std::runtime_error(
+        "the tests run their programs from copies in " + home.path() +
+        ", on a file system mounted noexec, where no program runs: set "
+        "TMPDIR to a directory on one that runs programs");
+  }
   std::string path = home / fs::path(program).filename().string();
   if (!fs::exists(path)) {
     fs::copy_file(program, path);

@@ -27,6 +27,7 @@ class TempDir {
 
   // The bytes of a file in it; "<missing>" if there is none.
   [[nodiscard]] std::string Read(const std::string& name) const;
+  // Throws when it cannot (tests/write_file.h).
   void Write(const std::string& name, const std::string& bytes) const;
   // Writes it with no write bit at all (0444), as a Sysop freezes a screen.
   void WriteReadOnly(const std::string& name, const std::string& bytes) const;
@@ -98,7 +99,9 @@ const Tool& TheTool();
 
 // A copy of the tool that any user can run, wherever the build tree lies.
 const std::string& SharedToolCopy();
-// A copy of `program` that any user can run, for as long as the tests run.
+// A copy of `program` that any user can run, for as long as the tests run,
+// in the scratch root under the system's temporary directory. Throws,
+// saying what to set, where that directory runs no programs (noexec).
 std::string SharedCopy(const std::string& program);
 
 // A Windows program, run by wine's loader.

@@ -1,8 +1,10 @@
 #include "tests/child_process.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <semaphore.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,12 +12,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace qvd4ren::testing {
@@ -30,9 +34,13 @@ int MillisecondsUntil(Clock::time_point deadline) {
 
 Child::Child(const std::function<void()>& part, Clock::duration limit,
              Group group)
-    : group_(group), deadline_(Clock::now() + limit), pid_(fork()) {
+    : group_(group),
+      deadline_(Clock::now() + limit),
+      parent_(getpid()),
+      pid_(fork()) {
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
+    EndWithParent(parent_);
     if (group == Group::kSession) {
       setsid();
     } else {
@@ -43,6 +51,7 @@ Child::Child(const std::function<void()>& part, Clock::duration limit,
   }
   // Also here, so that the group is there before the child runs.
   if (group == Group::kOwn) setpgid(pid_, pid_);
+  NoteStarted(pid_);
 }
 
 Child::~Child() {
@@ -126,6 +135,7 @@ Ended Reap(pid_t pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
+  NoteReaped(pid);
   Ended ended;
   ended.signalled = WIFSIGNALED(status);
   ended.status =
@@ -153,5 +163,37 @@ void RemoveClockState(pid_t process) {
   (void)sem_unlink(("/faketime_sem_" + id).c_str());
   (void)shm_unlink(("/faketime_shm_" + id).c_str());
 }
+
+namespace {
+
+// One line: what happened, the process and the time, in nanoseconds of the
+// clock that file times are in, written at once, so that the lines of test
+// processes running side by side do not mix.
+void Note(const char* what, pid_t process) {
+  static const int log = [] {
+    const std::filesystem::path records = QVD4REN_SCRATCH_RECORDS;
+    std::error_code ignored;
+    std::filesystem::create_directories(records, ignored);
+    return open((records / "processes.log").c_str(),
+                O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  }();
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const std::string line = std::string(what) + " " + std::to_string(process) +
+                           " " + std::to_string(now.tv_sec) + " " +
+                           std::to_string(now.tv_nsec) + "\n";
+  if (log >= 0) (void)write(log, line.data(), line.size());
+}
+
+}  // namespace
+
+void EndWithParent(pid_t parent) {
+  static_cast<void>(prctl(PR_SET_PDEATHSIG, SIGKILL));
+  // Gone already, before the signal was asked for.
+  if (getppid() != parent) _exit(127);
+}
+
+void NoteStarted(pid_t process) { Note("started", process); }
+void NoteReaped(pid_t process) { Note("reaped", process); }
 
 }  // namespace qvd4ren::testing

@@ -24,8 +24,9 @@ struct Ended {
 // A process the tests start: it leads a process group of its own, or a
 // session of its own, and when its deadline passes it is killed with its
 // group, or with every process of its session, so that a hang fails its
-// test and nothing it started outlives it. Every harness of the tests
-// starts its children so.
+// test and nothing it started outlives it; and it ends when the test
+// process ends (EndWithParent). Every harness of the tests starts its
+// children so.
 class Child {
  public:
   enum class Group {
@@ -60,13 +61,20 @@ class Child {
  private:
   Group group_;
   Clock::time_point deadline_;
-  pid_t pid_;  // forked once the deadline is set
+  pid_t parent_;  // this process
+  pid_t pid_;     // forked once the deadline is set
   bool finished_ = false;
 };
 
 // Reaps `pid`, a child that has ended or is about to, once faketime's
 // clock state of its process number is removed: how it ended.
 Ended Reap(pid_t pid);
+
+// In a child just forked by `parent`: ends it with SIGKILL as soon as
+// `parent` ends, so that a test process killed at its time limit leaves
+// none of its children waiting, for a key say, for ever. Child's children
+// do so; a harness that forks a process of its own calls it there.
+void EndWithParent(pid_t parent);
 
 // What /proc says of a process: its state (such as 'S', asleep, or 'Z',
 // ended but not yet reaped), its process group and its session.
@@ -85,6 +93,15 @@ std::optional<ProcessStat> ProcessStatOf(pid_t pid);
 // same process number fail. Call it after `process` ended, before reaping
 // it.
 void RemoveClockState(pid_t process);
+
+// Notes in the build tree's records (QVD4REN_SCRATCH_RECORDS, the file
+// processes.log) that the tests started `process` now, or reaped it: so
+// that the test command can tell faketime's state that a process of the
+// tests left behind, made while it lived, from that of any other program
+// (tools/test.sh). Child and Reap note their own; a harness that forks a
+// process of its own notes its start.
+void NoteStarted(pid_t process);
+void NoteReaped(pid_t process);
 
 }  // namespace qvd4ren::testing
 

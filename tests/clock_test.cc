@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "tests/binary_run.h"
 #include "tests/expect_failure.h"
 #include "tests/expected_text.h"
+#include "tests/screen_dates.h"
 
 namespace qvd4ren::testing {
 namespace {
@@ -75,6 +77,30 @@ TEST(Clock, AFiveDigitYearIsShownWhole) {
       dir.Read("WELCOME.MSG") == TermEndedPlain(after) ? after : before;
   EXPECT_EQ(dir.Read("WELCOME.MSG"), TermEndedPlain(shown));
   EXPECT_EQ(dir.Read("WELCOME.ANS"), TermEndedAnsi(shown));
+}
+
+// The date is the local clock's, in any time zone: just before and just
+// after midnight where the day there is not yet, or already no longer, the
+// day in Greenwich.
+TEST(Clock, TheDateIsTheLocalOneAtEitherEdgeOfADay) {
+  const NormalDate last_of_may_26{
+      "1994-05-26 23:59:59",
+      {"05-26-1994", 492, 511, 970, 2125, 651, std::nullopt}};
+  const NormalDate first_day{
+      "1993-01-20 00:00:01",
+      {"01-20-1993", 1, 20, 1461, 1634, 160, std::nullopt}};
+  for (const char* zone : {"America/New_York", "Asia/Tokyo"}) {
+    for (const NormalDate& d : {last_of_may_26, first_day}) {
+      SCOPED_TRACE(std::string(zone) + ", " + d.faketime);
+      TempDir dir;
+      const RunResult run = RunTool(
+          dir,
+          {.date = d.faketime, .environment = {std::string("TZ=") + zone}});
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(dir.Read("WELCOME.MSG"), NormalPlain(d.counters));
+      EXPECT_EQ(dir.Read("WELCOME.ANS"), NormalAnsi(d.counters));
+    }
+  }
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "tests/binary_run.h"
 #include "tests/case_name.h"
 #include "tests/expected_text.h"
+#include "tests/write_file.h"
 
 namespace qvd4ren::testing {
 namespace {
@@ -143,20 +144,15 @@ std::vector<RunResult> RunAtOnce(const TempDir& dir, int count,
   return results;
 }
 
-// The screens of one run alone, for comparison.
+// The screens every run of kDate writes, from the texts.
 struct Screens {
   std::string ansi;
   std::string plain;
   bool operator==(const Screens&) const = default;
 };
 
-Screens AloneIn(const RunOptions& options) {
-  TempDir dir;
-  RunOptions captured = options;
-  captured.capture_errors = true;
-  const RunResult run = RunTool(dir, captured);
-  EXPECT_EQ(run.status, 0) << run.errors;
-  return {dir.Read("WELCOME.ANS"), dir.Read("WELCOME.MSG")};
+Screens ScreensOfTheDate() {
+  return {NormalAnsi(June4th1994()), NormalPlain(June4th1994())};
 }
 
 // The run whose create of `paused_at` waits until another run has made the
@@ -167,7 +163,6 @@ TEST(RunsAtOnce, AFileMadeBetweenTheLookAndTheCreateIsOpenedAsItStands) {
     GTEST_SKIP() << "under wine the calls are wine's; the Windows host's "
                     "unit tests show the same";
   }
-  const Screens alone = AloneIn({.date = kDate});
   for (const char* paused_at : {"WELCOME.ANS", "WELCOME.MSG"}) {
     SCOPED_TRACE(std::string("paused before creating ") + paused_at);
     TempDir dir;
@@ -184,14 +179,14 @@ TEST(RunsAtOnce, AFileMadeBetweenTheLookAndTheCreateIsOpenedAsItStands) {
     }
     ASSERT_TRUE(fs::exists(signal + ".paused"));
     const RunResult second = RunTool(dir, {.date = kDate});
-    std::ofstream(signal + ".go") << "go\n";
+    WriteFile(signal + ".go", "go\n");
     const RunResult resumed = first.Finish();
     for (const RunResult& run : {resumed, second}) {
       EXPECT_EQ(run.status, 0);
       EXPECT_EQ(run.output, ConsoleBanner());
     }
-    EXPECT_EQ(dir.Read("WELCOME.ANS"), alone.ansi);
-    EXPECT_EQ(dir.Read("WELCOME.MSG"), alone.plain);
+    EXPECT_EQ(dir.Read("WELCOME.ANS"), ScreensOfTheDate().ansi);
+    EXPECT_EQ(dir.Read("WELCOME.MSG"), ScreensOfTheDate().plain);
   }
 }
 
@@ -210,11 +205,9 @@ class CrowdTest : public ::testing::TestWithParam<Crowd> {};
 
 TEST_P(CrowdTest, EveryRunEndsNormallyWithWholeScreens) {
   const Crowd& crowd = GetParam();
-  // A round's screens are those of a run alone just before or just after
-  // it.
+  // All on one frozen clock: every run writes the same screens.
   const RunOptions options{.date = kDate};
-  Screens before = AloneIn(options);
-  ASSERT_NE(before.ansi, "<missing>");
+  const Screens expected = ScreensOfTheDate();
   const int rounds = UnderWine() || UnderQemu() || QVD4REN_SANITIZED
                          ? crowd.slow_rounds
                          : crowd.rounds;
@@ -234,12 +227,10 @@ TEST_P(CrowdTest, EveryRunEndsNormallyWithWholeScreens) {
       EXPECT_EQ(run.output, ConsoleBanner()) << "round " << round;
       failures += run.status == 0 ? 0 : 1;
     }
-    const Screens after = AloneIn(options);
     const Screens found{dir.Read("WELCOME.ANS"), dir.Read("WELCOME.MSG")};
-    const bool whole = found == before || found == after;
-    EXPECT_TRUE(whole) << "round " << round;
-    failures += whole ? 0 : 1;
-    before = after;
+    EXPECT_EQ(found.ansi, expected.ansi) << "round " << round;
+    EXPECT_EQ(found.plain, expected.plain) << "round " << round;
+    failures += found == expected ? 0 : 1;
   }
   std::cout << "[  ROUNDS  ] " << round << " rounds of " << crowd.runs
             << " runs\n";

@@ -15,6 +15,7 @@
 #include <iostream>
 #include <ostream>
 #include <regex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,16 +93,49 @@ std::vector<std::string> ReadLines(const std::string& path) {
   return ::testing::AssertionSuccess();
 }
 
-// The banner, then one report of a file failure in its exact form.
-::testing::AssertionResult OneReport(const std::string& output) {
-  static const std::regex report(ReportPattern(
-      "Disk full|Path/File access error|Permission denied|Too many "
-      "files|Path not found|Device unavailable|Device I/O error|Disk not "
-      "ready|Disk-media error|Device fault"));
+// The kind of a logged call, such as "write" of "write WELCOME.ANS".
+std::string KindOf(const std::string& call) {
+  return call.substr(0, call.find(' '));
+}
+
+// The message a call of `kind` failing with `error` is reported with, by
+// the failure table: the current directory that cannot be read is a device
+// gone; opening (the look, the open, the create and their status queries)
+// fails with the faults of the medium and the device, with a refusal, or
+// with "Too many files" for anything else; writing out (the cut, the
+// write) and closing fail with the faults of the medium and the device,
+// with "Disk full" for no space, and with "Path/File access error" for
+// anything else.
+std::string ExpectedMessage(const std::string& kind, int error) {
+  if (kind == "getcwd") return "Device unavailable";
+  const bool opening = kind == "open" || kind == "fstat";
+  switch (error) {
+    case EIO:
+      return "Device I/O error";
+    case EROFS:
+      return "Permission denied";
+    case ENXIO:
+      return "Device unavailable";
+    case EACCES:
+      return "Path/File access error";
+    case ENOSPC:
+    case EDQUOT:
+      return opening ? "Too many files" : "Disk full";
+    default:  // EMFILE, ESTALE
+      return opening ? "Too many files" : "Path/File access error";
+  }
+}
+
+// The banner, then the one report of `message` in its exact form.
+::testing::AssertionResult OneReportOf(const std::string& output,
+                                       const std::string& message) {
+  const std::regex report(ReportPattern(message));
   const std::string banner = ConsoleBanner();
   if (!output.starts_with(banner) ||
       !std::regex_match(output.substr(banner.size()), report)) {
-    return ::testing::AssertionFailure() << output;
+    return ::testing::AssertionFailure()
+           << "not one report of " << message << ":\n"
+           << output;
   }
   return ::testing::AssertionSuccess();
 }
@@ -126,11 +160,19 @@ TEST_P(ErrnoSweep, EveryCallFailingInTurnLeavesOneReportAndSoundFiles) {
   ASSERT_EQ(good.Read("WELCOME.ANS"), Screens(sweep).first);
   ASSERT_EQ(good.Read("WELCOME.MSG"), Screens(sweep).second);
   const std::vector<std::string> calls = ReadLines(logs / "calls");
-  // Seen at all: the tool's own calls reach the library.
-  for (const char* call : {"getcwd", "fstat WELCOME.ANS", "fstat WELCOME.MSG",
-                           "close WELCOME.ANS", "close WELCOME.MSG"}) {
-    ASSERT_NE(std::find(calls.begin(), calls.end(), call), calls.end()) << call;
+  // Every kind of call the sweep fails, on each file: seen in the good run,
+  // so that it reaches the library, and failed in a failing run below.
+  std::set<std::string> kinds = {"getcwd"};
+  for (const char* kind : {"open", "fstat", "ftruncate", "write", "close"}) {
+    for (const char* file : {"WELCOME.ANS", "WELCOME.MSG"}) {
+      kinds.insert(std::string(kind) + " " + file);
+    }
   }
+  for (const std::string& kind : kinds) {
+    ASSERT_NE(std::find(calls.begin(), calls.end(), kind), calls.end())
+        << kind << " never reaches the library";
+  }
+  std::set<std::string> failed;
   const std::string before = sweep.old_screens ? OldScreen() : "<missing>";
   int cases = 0;
   for (std::size_t k = 1; k <= calls.size(); ++k) {
@@ -153,13 +195,20 @@ TEST_P(ErrnoSweep, EveryCallFailingInTurnLeavesOneReportAndSoundFiles) {
         }
         continue;
       }
+      const std::string message = ExpectedMessage(KindOf(calls[k - 1]), error);
       EXPECT_EQ(run.status, 1);
-      EXPECT_TRUE(OneReport(run.output));
+      EXPECT_TRUE(OneReportOf(run.output, message));
+      if (run.status == 1 && OneReportOf(run.output, message)) {
+        failed.insert(calls[k - 1]);
+      }
       for (const char* file : {"WELCOME.ANS", "WELCOME.MSG"}) {
         EXPECT_TRUE(MaySurvive(dir.Read(file), good.Read(file), before))
             << file;
       }
     }
+  }
+  for (const std::string& kind : kinds) {
+    EXPECT_TRUE(failed.contains(kind)) << kind << " never failed a run";
   }
   std::cout << "[   SWEEP  ] " << cases << " cases: " << calls.size()
             << " calls, " << std::size(kErrors) << " errors each\n";

@@ -260,26 +260,6 @@ TEST(Failure, AnUnwritableDirectory) {
   EXPECT_FALSE(dir.Exists("WELCOME.ANS"));
 }
 
-TEST(Failure, ALostConsoleChangesNeitherTheFilesNorTheStatus) {
-  auto full_plain_file = [](const TempDir& dir) {
-    fs::create_symlink("/dev/full", dir / "WELCOME.MSG");
-  };
-  TempDir reference;
-  full_plain_file(reference);
-  ASSERT_EQ(RunTool(reference).status, 1);
-  for (Output output : {Output::kClosed, Output::kReaderGone, Output::kFull}) {
-    TempDir dir;
-    full_plain_file(dir);
-    const RunResult run =
-        RunTool(dir, {.capture_errors = true, .output = output});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(dir.Read("WELCOME.ANS"), reference.Read("WELCOME.ANS"));
-    if (output == Output::kClosed && !UnderWine()) {
-      EXPECT_EQ(run.errors, kDescriptorOneOnNull);
-    }
-  }
-}
-
 TEST(Failure, NoPromptWhenInputIsNotATerminal) {
   TempDir dir;
   fs::create_directory(dir / "WELCOME.ANS");

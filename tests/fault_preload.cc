@@ -13,6 +13,11 @@
 //                          link, rename `name` over that output file's name
 //                          in the current directory: a link swapped in right
 //                          after the link there was judged
+//   QVD4REN_SWAP_AFTER_LOOK=name
+//                          once the status of a look (O_PATH) at an output
+//                          file has been taken, rename `name` over that
+//                          file's name in the current directory: another
+//                          file put in the place of the one judged
 //   QVD4REN_PAUSE_CREATE=file:signal
 //                          before the exclusive create of `file`, make
 //                          `signal`.paused and wait (up to 30 s) until
@@ -49,6 +54,7 @@ struct Settings {
   long full_from = 0;
   int log = -1;
   const char* swap_in = nullptr;
+  const char* swap_after_look = nullptr;
   std::string pause_file;
   std::string pause_signal;
 };
@@ -89,6 +95,7 @@ const Settings& Current() {
           log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     }
     parsed.swap_in = std::getenv("QVD4REN_SWAP_IN");
+    parsed.swap_after_look = std::getenv("QVD4REN_SWAP_AFTER_LOOK");
     if (const char* pause = std::getenv("QVD4REN_PAUSE_CREATE")) {
       const std::string setting = pause;
       const std::size_t colon = setting.find(':');
@@ -211,13 +218,25 @@ void SwapAfterJudging(int fd, const char* file) {
   (void)rename(settings.swap_in, file);
 }
 
+// After the first look at an output file: another file at its name, once.
+void SwapAfterLook(int fd, const char* file) {
+  static bool swapped = false;
+  const Settings& settings = Current();
+  if (swapped || settings.swap_after_look == nullptr || !g_look[fd]) return;
+  swapped = true;
+  (void)rename(settings.swap_after_look, file);
+}
+
 // fstat or fstatat of the descriptor itself, counted when it is tracked.
 template <typename Status>
 int StatusOf(int fd, Status status) {
   const char* file = TrackedFile(fd);
   if (file != nullptr && FailsNow("fstat", file)) return -1;
   const int result = status();
-  if (file != nullptr && result == 0) SwapAfterJudging(fd, file);
+  if (file != nullptr && result == 0) {
+    SwapAfterJudging(fd, file);
+    SwapAfterLook(fd, file);
+  }
   return result;
 }
 

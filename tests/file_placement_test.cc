@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tests/binary_run.h"
@@ -199,11 +201,13 @@ class DeepDirectory {
   static std::string Name() { return std::string(100, 'd'); }
 
   explicit DeepDirectory(const TempDir& dir) {
-    levels_.push_back(open(dir.path().c_str(), O_DIRECTORY | O_CLOEXEC));
+    Enter(open(dir.path().c_str(), O_DIRECTORY | O_CLOEXEC), "open");
     for (int level = 0; level < kLevels; ++level) {
-      mkdirat(levels_.back(), Name().c_str(), 0777);
-      levels_.push_back(
-          openat(levels_.back(), Name().c_str(), O_DIRECTORY | O_CLOEXEC));
+      if (mkdirat(levels_.back(), Name().c_str(), 0777) != 0) {
+        Failed("mkdirat");
+      }
+      Enter(openat(levels_.back(), Name().c_str(), O_DIRECTORY | O_CLOEXEC),
+            "openat");
     }
   }
   ~DeepDirectory() {
@@ -223,6 +227,19 @@ class DeepDirectory {
   }
 
  private:
+  // Says which call failed at which depth and why, and fails the test.
+  [[noreturn]] void Failed(const char* call) {
+    const int error = errno;
+    for (const int level : levels_) close(level);
+    throw std::system_error(
+        error, std::generic_category(),
+        std::string(call) + " at depth " + std::to_string(levels_.size()));
+  }
+  void Enter(int level, const char* call) {
+    if (level < 0) Failed(call);
+    levels_.push_back(level);
+  }
+
   std::vector<int> levels_;
 };
 

@@ -22,6 +22,7 @@
 #include "tests/case_name.h"
 #include "tests/expect_failure.h"
 #include "tests/expected_text.h"
+#include "tests/write_file.h"
 
 namespace qvd4ren::testing {
 namespace {
@@ -351,7 +352,7 @@ TEST(AsRoot, ALinkSwappedInRightAfterTheJudgingIsNotFollowed) {
   if (!RunningAsRoot()) GTEST_SKIP() << "needs root, and other users";
   const Scene scene;
   const std::string screens = scene.BoardDirectory("screens");
-  std::ofstream(screens + "/ansi") << "yesterday's screen";
+  WriteFile(screens + "/ansi", "yesterday's screen");
   fs::create_symlink("screens/ansi", scene.board / "WELCOME.ANS");
   As(kBoard, {"ln", "-s", scene.victims / "secret", scene.board / "planted"});
   const std::map<std::string, std::string> before = Contents(scene.victims);

@@ -5,7 +5,8 @@
 # sandbox. As root it also installs it, runs the installed tool from PATH,
 # reads its manual page, verifies the example systemd units, runs the
 # service under systemd (a native build only) and removes the package
-# again, all in a throw-away container (tests/package_in_container.sh).
+# again, all in a throw-away container (tests/package_in_container.sh);
+# as another user it ends with status 77, a skip, after the other checks.
 # Usage: package_test.sh BUILD-DIR [RUNNER...]
 # RUNNER: for a cross build, the words that run the target's programs here.
 set -euo pipefail
@@ -104,9 +105,11 @@ said=$(MANWIDTH=300 man -l "$source_tree/docs/qvd4ren.1" 2>/dev/null |
   { echo "the manual rates the service ${said:-nothing}" >&2; exit 1; }
 echo "the README and the manual give that figure"
 
+# Run by another user, what only root can do is left out, and the test says
+# so as a skip (the status CTest takes for one), not as a pass.
 if [[ $(id -u) -ne 0 ]]; then
-  echo "not root: the package is not installed"
-  exit 0
+  echo "skipped: not root, so the package is not installed, run and removed in a container"
+  exit 77
 fi
 QVD4REN_SCRATCH=$work/container \
   "$(dirname "$0")/package_in_container.sh" "$deb" "${runner[@]}"

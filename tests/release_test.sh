@@ -3,9 +3,10 @@
 # then once more from a copy of the tree in another directory, a while
 # later, with another time zone and umask: both must hold the same files,
 # byte for byte. The release must hold one file of each kind and a
-# SHA256SUMS that checks; and where the presets' own build trees are there,
-# already tested, each program in the release must be the one they built.
-# Last, what the documents say of it (tests/documents_test.sh).
+# SHA256SUMS that checks; and each program in the release must be the one
+# the presets' own build trees built and tested: where a tree is missing,
+# the test ends as skipped (status 77), saying which. Last, what the
+# documents say of it (tests/documents_test.sh).
 set -euo pipefail
 # Within a time limit, with everything it starts: two releases take about
 # two minutes on 15 cores, so some fifteen on two; the limit leaves a margin for
@@ -57,6 +58,7 @@ kinds=(
   fail "SHA256SUMS does not list ${#kinds[@]} files"
 [[ $(wc -w <<<"$files") == $((${#kinds[@]} + 1)) ]] ||
   fail "not one file of each kind and SHA256SUMS: $files"
+uncompared=()
 for kind in "${kinds[@]}"; do
   IFS='|' read -r pattern preset inside built <<<"$kind"
   set -- "$release"/$pattern
@@ -65,6 +67,7 @@ for kind in "${kinds[@]}"; do
   tree=$root/build/$preset
   if [[ ! -f $tree/$built ]]; then
     echo "$(basename "$artefact"): no build tree $tree to compare with"
+    uncompared+=("$preset")
     continue
   fi
   case $artefact in
@@ -85,3 +88,10 @@ done
 
 # What the documents say of the release.
 QVD4REN_SCRATCH=$work/documents "$root/tests/documents_test.sh" "$release"
+
+# A program not compared with the one tested is a check not made: said as
+# a skip, status 77, not as a pass.
+if ((${#uncompared[@]} > 0)); then
+  echo "skipped: no tested program to compare with for ${uncompared[*]}; build and test those presets first"
+  exit 77
+fi

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -24,6 +26,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr std::chrono::seconds kPatience{20};
+
+// The bytes `pid` has read in all, from any file, as its I/O record says;
+// readable also once it has ended and until it is reaped.
+std::optional<std::uint64_t> BytesReadBy(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/io");
+  for (std::string field; in >> field;) {
+    std::uint64_t value = 0;
+    if (!(in >> value)) break;
+    if (field == "rchar:") return value;
+  }
+  return std::nullopt;
+}
+
+// The value of BytesReadBy sent down a pipe: this much when it was unknown.
+constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
 
 // Runs in the child: a session of its own on `terminal_name`, with the tool
 // as its one job, and ends with the tool's status. A job in the background
@@ -42,8 +59,10 @@ constexpr std::chrono::seconds kPatience{20};
     fcntl(terminal, F_SETFL, fcntl(terminal, F_GETFL) | O_NONBLOCK);
   }
   const bool own_group = options.job != Job::kOrphaned;
+  const pid_t shell = getpid();
   const pid_t tool = fork();
   if (tool == 0) {
+    EndWithParent(shell);
     if (own_group) setpgid(0, 0);
     if (options.job == Job::kForeground) {
       // In front, as a shell puts its job.
@@ -67,12 +86,22 @@ constexpr std::chrono::seconds kPatience{20};
   // Here too, as a shell does, so that the group is there whichever of the
   // two runs first.
   if (own_group) setpgid(tool, tool);
+  NoteStarted(tool);
   (void)write(report_to, &tool, sizeof tool);
   char order = 0;
   if (options.job == Job::kBackground && read(orders, &order, 1) == 1) {
     tcsetpgrp(terminal, tool);
     kill(-tool, SIGCONT);
   }
+  // What the tool read in all, told once it has ended and before it is
+  // reaped, while its record is still there.
+  siginfo_t ended{};
+  while (waitid(P_PID, static_cast<id_t>(tool), &ended, WEXITED | WNOWAIT) !=
+             0 &&
+         errno == EINTR) {
+  }
+  const std::uint64_t read_in_all = BytesReadBy(tool).value_or(kUnknown);
+  (void)write(report_to, &read_in_all, sizeof read_in_all);
   _exit(Reap(tool).status);
 }
 
@@ -157,7 +186,8 @@ std::optional<bool> PollHasLimit(const BlockedCall& call,
 }  // namespace
 
 TerminalSession::TerminalSession(const TempDir& dir,
-                                 const SessionOptions& options) {
+                                 const SessionOptions& options)
+    : end_by_(std::min(options.end_by, Clock::now() + SessionBudget())) {
   master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_ < 0) {
     throw std::system_error(errno, std::generic_category(), "posix_openpt");
@@ -183,8 +213,15 @@ TerminalSession::TerminalSession(const TempDir& dir,
   }
 
   // faketime's library without the wrapper, which as the tool's parent
-  // would hide its stops and the signal that ends it.
-  const std::vector<std::string> command = ToolCommand({.date = options.date});
+  // would hide its stops and the signal that ends it. Under the sanitizers,
+  // no leak check at the tool's end, which reads the process's own maps:
+  // the bytes the tool reads are the terminal's only.
+  const std::vector<std::string> command = ToolCommand(
+      {.date = options.date,
+       .environment =
+           QVD4REN_SANITIZED
+               ? std::vector<std::string>{"ASAN_OPTIONS=detect_leaks=0"}
+               : std::vector<std::string>{}});
   int report[2];
   int orders[2];
   if (pipe2(report, O_CLOEXEC) != 0 || pipe2(orders, O_CLOEXEC) != 0) {
@@ -203,18 +240,19 @@ TerminalSession::TerminalSession(const TempDir& dir,
         StandInShell(terminal_name, options, dir, command, report[1],
                      orders[0]);
       },
-      RunTimeLimit() + 2 * kPatience, Child::Group::kSession);
+      end_by_ - Clock::now(), Child::Group::kSession);
   close(report[1]);
   close(orders[0]);
   orders_ = orders[1];
-  const ssize_t got = read(report[0], &tool_, sizeof tool_);
-  close(report[0]);
+  report_ = report[0];
+  const ssize_t got = read(report_, &tool_, sizeof tool_);
   if (got != static_cast<ssize_t>(sizeof tool_)) {
     throw std::runtime_error("the stand-in shell did not start the tool");
   }
 }
 
 TerminalSession::~TerminalSession() {
+  close(report_);
   close(orders_);
   shell_.reset();  // killed with its session, if still there
   close(terminal_);
@@ -256,7 +294,7 @@ void TerminalSession::ReadOutput(int timeout_ms) {
 }
 
 bool TerminalSession::WaitForOutput(std::string_view text) {
-  const auto deadline = Clock::now() + kPatience;
+  const auto deadline = std::min(Clock::now() + kPatience, end_by_);
   while (output_.find(text) == std::string::npos) {
     if (Clock::now() > deadline) return false;
     ReadOutput(10);
@@ -284,7 +322,7 @@ bool TerminalSession::IsAt(Moment moment) const {
 }
 
 bool TerminalSession::WaitUntil(Moment moment) {
-  const auto deadline = Clock::now() + kPatience;
+  const auto deadline = std::min(Clock::now() + kPatience, end_by_);
   while (!IsAt(moment)) {
     if (Clock::now() > deadline || !Running()) return false;
     if (moment == Moment::kPausing && IsAt(Moment::kWaitingForKey)) {
@@ -316,7 +354,7 @@ int TerminalSession::Finish() {
   // A shell still waiting for an order goes on to wait for the tool.
   close(orders_);
   orders_ = -1;
-  const auto deadline = Clock::now() + kPatience;
+  const auto deadline = std::min(Clock::now() + kPatience, end_by_);
   bool ended = false;
   while (!(ended = shell_->EndsBy(Clock::now())) && Clock::now() < deadline) {
     ReadOutput(10);
@@ -328,7 +366,18 @@ int TerminalSession::Finish() {
     seen = output_.size();
     ReadOutput(100);
   }
+  // What the shell told of the tool's reading, if it lived to tell it.
+  std::uint64_t read_in_all = kUnknown;
+  if (read(report_, &read_in_all, sizeof read_in_all) ==
+          static_cast<ssize_t>(sizeof read_in_all) &&
+      read_in_all != kUnknown) {
+    bytes_read_in_all_ = read_in_all;
+  }
   return ended && !shell.signalled ? shell.status : -1;
+}
+
+std::optional<std::uint64_t> TerminalSession::BytesReadSoFar() const {
+  return BytesReadBy(tool_);
 }
 
 std::string TerminalSession::UnreadInput() const {
@@ -347,6 +396,8 @@ std::string TerminalSession::UnreadInput() const {
   tcsetattr(terminal_, TCSANOW, &found);
   return unread;
 }
+
+Clock::duration SessionBudget() { return RunTimeLimit() + 2 * kPatience; }
 
 std::string Describe(const termios& modes) {
   std::ostringstream text;

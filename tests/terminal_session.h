@@ -4,7 +4,9 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,7 +46,15 @@ struct SessionOptions {
   // the shell in front.
   std::string typed_ahead{};
   std::string date = "1994-06-04 12:00:00";
+  // When the session ends at the latest, every wait of it with it: by
+  // then the stand-in shell and the tool are killed. At most SessionBudget
+  // after its start.
+  Clock::time_point end_by = Clock::time_point::max();
 };
+
+// The longest a session may last: a run's time limit and the patience of
+// two waits. The tries of a test that tries a session again share one.
+Clock::duration SessionBudget();
 
 // What the tool is doing, as the system sees it.
 enum class Moment {
@@ -75,9 +85,9 @@ class TerminalSession {
   // The file status flags of the tool's standard input, as it sees them.
   [[nodiscard]] int InputFlags() const;
 
-  // Each waits up to 20 seconds; false if that passes first, or if the
-  // tool ends first. The pause is short: waiting for it is false as soon
-  // as the tool waits for its key.
+  // Each waits up to 20 seconds, and never past the session's end; false
+  // if that passes first, or if the tool ends first. The pause is short:
+  // waiting for it is false as soon as the tool waits for its key.
   bool WaitForOutput(std::string_view text);
   bool WaitUntil(Moment moment);
   // True when the tool is at `moment` right now.
@@ -90,12 +100,21 @@ class TerminalSession {
   // A job in the background put in front and continued, as by `fg`.
   void BringToFront() const;
 
-  // Waits up to 20 seconds for the end of the tool, then kills it with its
-  // process group, and reads the rest of its output. The exit status,
-  // 128 + N after signal N; -1 when it did not end in time.
+  // Waits up to 20 seconds for the end of the tool, never past the
+  // session's end, then kills it with its process group, and reads the
+  // rest of its output. The exit status, 128 + N after signal N; -1 when
+  // it did not end in time.
   int Finish();
   // After Finish: the bytes typed that nobody read, left for the shell.
   [[nodiscard]] std::string UnreadInput() const;
+
+  // The bytes the tool has read so far, from any file, terminal included;
+  // none when the system does not say. After Finish: in all, from the tool's
+  // start to its end; none when the stand-in shell could not see its end.
+  [[nodiscard]] std::optional<std::uint64_t> BytesReadSoFar() const;
+  [[nodiscard]] std::optional<std::uint64_t> bytes_read_in_all() const {
+    return bytes_read_in_all_;
+  }
 
  private:
   void ReadOutput(int timeout_ms);
@@ -103,10 +122,13 @@ class TerminalSession {
   int master_ = -1;
   int terminal_ = -1;  // the tool's side, kept open here
   int orders_ = -1;    // to the stand-in shell
+  int report_ = -1;    // from it: the tool's number, then what it read
   termios modes_before_{};
+  Clock::time_point end_by_;      // of the session
   std::unique_ptr<Child> shell_;  // in a session of its own
   pid_t tool_ = -1;
   std::string output_;
+  std::optional<std::uint64_t> bytes_read_in_all_;
 };
 
 // The modes in words, so that two sets compare with a readable difference.

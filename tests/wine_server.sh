@@ -59,6 +59,10 @@ stop_server() {  # prefix
   if [ -d "$directory" ] && [ ! -L "$directory" ] &&
     [ "$(stat -c %u "$directory")" = "${uid:-$(id -u)}" ]; then
     rm -rf "$directory"
+    if [ -e "$directory" ]; then
+      echo "$0: the server's directory $directory is left" >&2
+      exit 1
+    fi
   fi
 }
 

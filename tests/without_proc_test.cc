@@ -89,5 +89,28 @@ TEST(WithoutProc, WhereOnlyRootMayWriteTheScreensAreWritten) {
   EXPECT_EQ(board.Read("WELCOME.MSG"), Notice());
 }
 
+// Opened again by its name, the file must be the one judged: one put in
+// its place meanwhile, here a screen frozen read-only, is looked at and
+// judged in its turn, and left alone.
+TEST(WithoutProc, AFileSwappedInAfterTheLookIsJudgedInItsTurn) {
+  if (const std::string why = WhyNot(); !why.empty()) GTEST_SKIP() << why;
+  if (UnderQemu()) GTEST_SKIP() << "the library that swaps it goes into qemu";
+  const TempDir board;
+  fs::permissions(board.path(), fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec |
+                                    fs::perms::others_read |
+                                    fs::perms::others_exec);
+  board.Write("WELCOME.ANS", "yesterday's screen");
+  board.WriteReadOnly("frozen", "a screen frozen by the Sysop");
+  const RunResult run =
+      RunTool(board, {.date = kDate,
+                      .without_proc = true,
+                      .environment = {"QVD4REN_SWAP_AFTER_LOOK=frozen"},
+                      .preload = FaultPreload()});
+  ExpectFailure(run, "Path/File access error", kOpenAnsi);
+  EXPECT_EQ(board.Read("WELCOME.ANS"), "a screen frozen by the Sysop");
+  EXPECT_FALSE(board.Exists("frozen"));
+}
+
 }  // namespace
 }  // namespace qvd4ren::testing

@@ -187,15 +187,11 @@ settings() {
     { xargs -0 grep -H '' 2>/dev/null || true; } |
     grep -v '^/proc/sys/kernel/ns_last_pid:' | sort
 }
-# And the directories that wine's servers make for their sockets in the
-# temporary directory, of the users the tests run wine as.
-wine_server_directories() {
-  find "${TMPDIR:-/tmp}" -maxdepth 1 -type d -name 'wine-??????' \
-    \( -uid 0 -o -uid 65534 \) | sort
-}
 mkdir -p build
 settings >build/settings-before
-wine_server_directories >build/wine-server-directories-before
+# The records of the processes the tests start (tests/child_process.h), of
+# this run only.
+rm -f build/*/test-scratch/processes.log
 
 stage sources
 echo "== format"
@@ -333,10 +329,55 @@ for fuzzer in date line; do
   grep -E '^(stat::number_of_executed_units|Done)' "$log"
 done
 
+# What the wine servers of this tree's own prefixes left: each names the
+# directory it made for its socket in the prefix's file "wineserver", which
+# its stop removes (tests/wine_server.sh). Removed here, and said.
+wine_server_directories_left() {
+  local prefix name directory
+  for prefix in build/windows/wine build/windows32/wine \
+    /tmp/qvd4ren-"$tag"-wine-*/prefix; do
+    name=$(cat "$prefix/wineserver" 2>/dev/null) || continue
+    [[ $name =~ ^wine-[A-Za-z0-9]{6}$ ]] || continue
+    directory=${TMPDIR:-/tmp}/$name
+    if [[ -d $directory && ! -L $directory ]]; then
+      rm -rf "$directory"
+      echo "$directory"
+    fi
+  done
+}
+
+# faketime's state, which its library keeps in /dev/shm under the number
+# of its process, left by a process of the tests': one that the records of
+# the test processes show, made between its start and its end (or, for one
+# never reaped, the next start of that number, or the last record), a
+# second's leeway on each side. Another program's state under the same
+# number, from before or after, is not the tests'. Removed here, and said.
+clock_state_left() {
+  local log pid from until state made
+  for log in build/*/test-scratch/processes.log; do
+    [[ -f $log ]] || continue
+    awk -v last="$(stat -c %Y "$log")" '
+      $1 == "started" { if ($2 in from) print $2, from[$2], $3; from[$2] = $3 }
+      $1 == "reaped" && ($2 in from) { print $2, from[$2], $3; delete from[$2] }
+      END { for (pid in from) print pid, from[pid], last }
+    ' "$log"
+  done | while read -r pid from until; do
+    for state in /dev/shm/faketime_shm_"$pid" /dev/shm/sem.faketime_sem_"$pid"; do
+      [[ -f $state ]] || continue
+      made=$(stat -c %Z "$state")
+      if ((made >= from - 1 && made <= until + 1)); then
+        rm -f "$state"
+        echo "$state"
+      fi
+    done
+  done
+}
+
 # Nothing changed on the machine, and nothing left in the temporary
 # directory, where the tests' scratch places carry a tag of this tree
 # (tests/CMakeLists.txt); what a killed test left there is removed by the
-# next run.
+# next run. Nor in /dev/shm, nor by the wine servers, of what the tests
+# made.
 stage leftovers
 echo "== the machine as it was"
 settings | diff build/settings-before - >&2 ||
@@ -345,7 +386,9 @@ source_dir=$(sed -n 's/^qvd4ren_SOURCE_DIR:STATIC=//p' build/gcc/CMakeCache.txt)
 tag=$(printf %s "$source_dir" | md5sum | cut -c1-12)
 left=$(find /tmp "${TMPDIR:-/tmp}" -maxdepth 1 -name "qvd4ren-$tag-*" | sort -u)
 [[ -z $left ]] || { echo "left in the temporary directory:" $left >&2; exit 1; }
-left=$(wine_server_directories | comm -13 build/wine-server-directories-before -)
-[[ -z $left ]] || { echo "wine servers' directories left:" $left >&2; exit 1; }
+left=$(wine_server_directories_left)
+[[ -z $left ]] || { echo "wine servers' directories left, now removed:" $left >&2; exit 1; }
+left=$(clock_state_left)
+[[ -z $left ]] || { echo "faketime's state left by the tests, now removed:" $left >&2; exit 1; }
 
 echo "== all checks passed"

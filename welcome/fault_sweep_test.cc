@@ -15,6 +15,7 @@
 #include "output/output_file.h"
 #include "output/run.h"
 #include "tests/expected_text.h"
+#include "tests/what_a_failure_leaves.h"
 #include "welcome/welcome_run.h"
 
 namespace qvd4ren {
@@ -24,9 +25,7 @@ using Call = FakeEnv::Call;
 
 constexpr const char* kFiles[] = {"WELCOME.ANS", "WELCOME.MSG"};
 
-std::string PathOf(const std::string& file) {
-  return std::string(FakeEnv::kDirectory) + file;
-}
+std::string PathOf(const std::string& file) { return testing::BoardPath(file); }
 
 // Every fault from kNotFound to the last, kOther (kNone is none).
 std::vector<FileFault> Faults() {
@@ -67,20 +66,6 @@ struct Fault {
   bool short_write;
 };
 
-// Bytes of `file` that the good run wrote before operation `index`.
-std::size_t WrittenBefore(const FakeEnv& good, std::size_t index,
-                          const std::string& file) {
-  std::size_t bytes = 0;
-  std::size_t piece = 0;
-  for (std::size_t i = 0; i < index; ++i) {
-    const FakeEnv::Operation& operation = good.operation_log[i];
-    if (operation.call != Call::kWrite) continue;
-    if (operation.file == file) bytes += good.writes[piece].size;
-    ++piece;
-  }
-  return bytes;
-}
-
 // The size of the good run's write at operation `index`.
 std::size_t PieceAt(const FakeEnv& good, std::size_t index) {
   std::size_t piece = 0;
@@ -88,15 +73,6 @@ std::size_t PieceAt(const FakeEnv& good, std::size_t index) {
     if (good.operation_log[i].call == Call::kWrite) ++piece;
   }
   return good.writes[piece].size;
-}
-
-bool ClosedBefore(const FakeEnv& good, std::size_t index,
-                  const std::string& file) {
-  for (std::size_t i = 0; i < index; ++i) {
-    const FakeEnv::Operation& operation = good.operation_log[i];
-    if (operation.call == Call::kClose && operation.file == file) return true;
-  }
-  return false;
 }
 
 // The banner, one report, then the prompt once: the report's message.
@@ -125,44 +101,24 @@ std::string CheckConsole(const FakeEnv& env,
   return message;
 }
 
-// Untouched while it was never cut; afterwards the start of the new
-// screen: what was written out before the failure and what was still in
-// its buffer. The file whose write failed holds its whole pieces of 512
-// and what the failing write took; one closed before the failure is whole.
+// As every failure leaves it (tests/what_a_failure_leaves.h); and the
+// file whose write failed holds its whole pieces of 512 and what the
+// failing write took.
 void CheckFile(const Scenario& scenario, const FakeEnv& good,
                const FakeEnv& env, const std::string& file,
                const Fault& fault) {
   SCOPED_TRACE(file);
-  const std::string path = PathOf(file);
-  const std::string& screen = good.files.at(path);
-  const auto found = env.files.find(path);
-  const bool cut = std::find(env.history.begin(), env.history.end(),
-                             "truncate " + file) != env.history.end();
-  if (!cut) {
-    const FakeEnv before = Board(scenario);
-    if (before.files.contains(path)) {
-      ASSERT_NE(found, env.files.end());
-      EXPECT_EQ(found->second, before.files.at(path));
-    } else {
-      EXPECT_TRUE(found == env.files.end() || found->second.empty());
-    }
-    return;
-  }
-  const std::string& content = found->second;
-  EXPECT_TRUE(screen.starts_with(content))
-      << content.size() << " bytes, not a start of the screen";
-  const std::size_t written = WrittenBefore(good, fault.index, file);
-  EXPECT_GE(content.size(), written);
-  EXPECT_LE(content.size(), written + OutputFile::kBufferSize);
+  EXPECT_TRUE(testing::LeftAsAFailureLeaves(Board(scenario), good, env, file,
+                                            fault.index));
+  const auto found = env.files.find(PathOf(file));
   const FakeEnv::Operation& failing = good.operation_log[fault.index];
-  if (failing.call == Call::kWrite && failing.file == file) {
+  if (found != env.files.end() && failing.call == Call::kWrite &&
+      failing.file == file) {
+    const std::size_t written = testing::WrittenBefore(good, fault.index, file);
     EXPECT_EQ(written % OutputFile::kBufferSize, 0U);
     EXPECT_EQ(
-        content.size(),
+        found->second.size(),
         written + (fault.short_write ? PieceAt(good, fault.index) / 2 : 0));
-  }
-  if (ClosedBefore(good, fault.index, file)) {
-    EXPECT_EQ(content, screen);
   }
 }
 

@@ -386,6 +386,47 @@ TEST_P(DosEnvVersion, AnotherNodesFilesOfAMomentAgoAreWrittenOver) {
   ExpectNoMisuse(dos);
 }
 
+// The screens a run makes are plain files: the next day's run opens them.
+TEST_P(DosEnvVersion, TwoRunsInARowInAnEmptyDirectoryBothWriteTheScreens) {
+  FakeDos dos(GetParam());
+  dos.output_is_console = false;
+  for (const char* run : {"first", "second"}) {
+    SCOPED_TRACE(run);
+    dos.console.clear();
+    DosEnv env;
+    EXPECT_EQ(RunTool(env), 0);
+    EXPECT_EQ(dos.console, testing::ConsoleBanner());
+    for (const char* name : {"WELCOME.ANS", "WELCOME.MSG"}) {
+      EXPECT_EQ(dos.files[name].attributes, 0) << name;
+    }
+    EXPECT_EQ(dos.files["WELCOME.ANS"].bytes,
+              testing::NormalAnsi(testing::June4th1994()));
+    EXPECT_EQ(dos.files["WELCOME.MSG"].bytes,
+              testing::NormalPlain(testing::June4th1994()));
+  }
+  ExpectNoMisuse(dos);
+}
+
+// Another node's run of the same moment still has both screens open for
+// writing as this one opens them: SHARE lets them both in, and both write
+// the same bytes.
+TEST_P(DosEnvVersion, AnotherNodesRunHoldingTheScreensDoesNotStopThisOne) {
+  FakeDos dos(GetParam());
+  dos.output_is_console = false;
+  for (const char* name : {"WELCOME.ANS", "WELCOME.MSG"}) {
+    dos.files[name].bytes = std::string(20000, '@');
+    dos.held_by_another_run.insert(name);
+  }
+  DosEnv env;
+  EXPECT_EQ(RunTool(env), 0);
+  EXPECT_EQ(dos.console, testing::ConsoleBanner());
+  EXPECT_EQ(dos.files["WELCOME.ANS"].bytes,
+            testing::NormalAnsi(testing::June4th1994()));
+  EXPECT_EQ(dos.files["WELCOME.MSG"].bytes,
+            testing::NormalPlain(testing::June4th1994()));
+  ExpectNoMisuse(dos);
+}
+
 TEST_P(DosEnvVersion, AFailingCloseIsReported) {
   FakeDos dos(GetParam());
   dos.output_is_console = false;

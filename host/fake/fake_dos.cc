@@ -56,6 +56,7 @@ constexpr std::uint16_t kFileOnDriveC = 0x0002;
 constexpr std::uint16_t kFileNotFound = 0x02;
 constexpr std::uint16_t kAccessDenied = 0x05;
 constexpr std::uint16_t kInvalidHandle = 0x06;
+constexpr std::uint16_t kInvalidAccess = 0x0C;
 constexpr std::uint16_t kInvalidDrive = 0x0F;
 constexpr std::uint16_t kSharingViolation = 0x20;
 constexpr std::uint16_t kFileExists = 0x50;
@@ -187,13 +188,25 @@ std::optional<Registers> FakeDos::Injected(Registers out) {
 
 Registers FakeDos::Open(Registers out) {
   const std::string name = Text(out.dx);
+  // The access in bits 0 to 2; from DOS 3 on, the sharing mode in bits 4
+  // to 6 and "not inherited" in bit 7.
+  const auto code = static_cast<std::uint8_t>(out.ax & 0xFFU);
+  const auto sharing = static_cast<std::uint8_t>(code & 0x70U);
+  if ((code & 0x07U) > 2 || (code & 0x08U) != 0 || sharing > 0x40 ||
+      (version_.major < 3 && (code & 0xF0U) != 0)) {
+    misuse.push_back("an open with access code " + Hex(code) + ", which DOS " +
+                     std::to_string(version_.major) + " does not know");
+    return Fail(out, kInvalidAccess, kInvalidAccess);
+  }
   const auto file = files.find(name);
   if (file == files.end()) return Fail(out, kFileNotFound, kFileNotFound);
   if ((file->second.attributes & (kReadOnlyAttribute | kDirectoryAttribute)) !=
       0) {
     return Fail(out, kAccessDenied, kAccessDenied);
   }
-  if (version_.major >= 3 && shared.count(name) != 0) {
+  if (version_.major >= 3 &&
+      (shared.count(name) != 0 ||
+       (sharing != 0 && held_by_another_run.count(name) != 0))) {
     return Fail(out, kAccessDenied, kSharingViolation);
   }
   handles_[next_handle_] = {name, (out.ax & 0x03U) != 0, 0};

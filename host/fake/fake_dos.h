@@ -75,6 +75,10 @@ class FakeDos {
   // Files another program holds open, denying others the right to write:
   // SHARE (DOS 3 and later) refuses to open them for writing.
   std::set<std::string> shared;
+  // Files another node's run holds open for writing at this moment, in the
+  // compatibility mode, as DOS 2 knows it: SHARE lets another open of that
+  // mode in, and refuses any open that asks for a sharing mode.
+  std::set<std::string> held_by_another_run;
   // Free entries in the directory (a root directory has a fixed number),
   // and free bytes on the disk, if limited.
   std::size_t free_entries = 100;

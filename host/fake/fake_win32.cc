@@ -1,6 +1,7 @@
 #include "host/fake/fake_win32.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "host/fake/fake_env.h"
@@ -40,6 +41,22 @@ BOOL Fail(DWORD error) {
 
 using Kind = FakeWin32::File::Kind;
 
+// The specific rights that `access` asks for, its generic ones mapped as
+// for files.
+DWORD SpecificRights(DWORD access) {
+  DWORD rights =
+      access & ~(GENERIC_READ | GENERIC_WRITE | GENERIC_EXECUTE | GENERIC_ALL);
+  if ((access & GENERIC_READ) != 0) rights |= FILE_GENERIC_READ;
+  if ((access & GENERIC_WRITE) != 0) rights |= FILE_GENERIC_WRITE;
+  if ((access & GENERIC_EXECUTE) != 0) rights |= FILE_GENERIC_EXECUTE;
+  if ((access & GENERIC_ALL) != 0) rights |= FILE_ALL_ACCESS;
+  return rights;
+}
+
+bool Writes(DWORD access) {
+  return (SpecificRights(access) & FILE_WRITE_DATA) != 0;
+}
+
 bool IsLink(const FakeWin32::File& file) {
   return file.kind == Kind::kSymbolicLink || file.kind == Kind::kJunction;
 }
@@ -59,6 +76,7 @@ DWORD AttributesOf(const FakeWin32::File& file) {
 // The table's entries, each with its call's own type.
 namespace calls {
 
+UINT WINAPI SetErrorMode(UINT mode) { return g_current->SetErrors(mode); }
 HANDLE WINAPI CreateFileW(LPCWSTR name, DWORD access, DWORD /*sharing*/,
                           LPSECURITY_ATTRIBUTES /*security*/, DWORD disposition,
                           DWORD flags, HANDLE /*model*/) {
@@ -130,6 +148,7 @@ FakeWin32::~FakeWin32() { g_current = nullptr; }
 
 const Win32Calls& FakeWin32::Calls() {
   static const Win32Calls table = {
+      .SetErrorMode = calls::SetErrorMode,
       .CreateFileW = calls::CreateFileW,
       .ReOpenFile = calls::ReOpenFile,
       .GetFileType = calls::GetFileType,
@@ -195,12 +214,19 @@ bool FakeWin32::Exists(const std::wstring& name) const {
 }
 
 HANDLE FakeWin32::Give(std::shared_ptr<File> file, const std::wstring& name,
-                       bool write) {
+                       DWORD access) {
   const std::uintptr_t number = next_handle_;
   next_handle_ += 4;
-  handles_[number] = {std::move(file), name, write, 0};
+  handles_[number] = {std::move(file), name, SpecificRights(access), 0};
   return AsHandle(number);
 }
+
+void FakeWin32::NotGiven(DWORD which) {
+  standard_[which] =
+      AsHandle(next_handle_ + 4U * static_cast<std::uintptr_t>(not_given_++));
+}
+
+UINT FakeWin32::SetErrors(UINT mode) { return std::exchange(error_mode, mode); }
 
 FakeWin32::Open* FakeWin32::Find(HANDLE handle) {
   const auto found = handles_.find(Number(handle));
@@ -209,7 +235,14 @@ FakeWin32::Open* FakeWin32::Find(HANDLE handle) {
 
 HANDLE FakeWin32::Create(const wchar_t* name, DWORD access, DWORD disposition,
                          DWORD flags) {
-  const bool write = (access & GENERIC_WRITE) != 0;
+  if (std::wstring_view(name) == L"NUL") return Give(nullptr, name, access);
+  if (not_ready) {
+    if ((error_mode & SEM_FAILCRITICALERRORS) == 0) {
+      questions_asked.emplace_back(name);
+    }
+    return Refuse(ERROR_NOT_READY);
+  }
+  const bool write = Writes(access);
   if (write && before_write_open) std::exchange(before_write_open, nullptr)();
   const std::size_t asked = write_opens.size();
   if (write) write_opens.push_back({name, false});
@@ -243,14 +276,16 @@ HANDLE FakeWin32::Create(const wchar_t* name, DWORD access, DWORD disposition,
     return Refuse(ERROR_ACCESS_DENIED);
   }
   if (write) write_opens[asked].given = true;
-  return Give(found->second, at, write);
+  return Give(found->second, at, access);
 }
 
 HANDLE FakeWin32::ReOpen(HANDLE handle, DWORD access) {
-  const bool write = (access & GENERIC_WRITE) != 0;
+  const bool write = Writes(access);
   if (write && before_write_open) std::exchange(before_write_open, nullptr)();
   const Open* open = Find(handle);
-  if (open == nullptr) return Refuse(ERROR_INVALID_HANDLE);
+  if (open == nullptr || open->file == nullptr) {
+    return Refuse(ERROR_INVALID_HANDLE);
+  }
   std::shared_ptr<File> file = open->file;
   const std::wstring name = open->name;
   const std::size_t asked = write_opens.size();
@@ -264,19 +299,26 @@ HANDLE FakeWin32::ReOpen(HANDLE handle, DWORD access) {
     return Refuse(ERROR_ACCESS_DENIED);
   }
   if (write) write_opens[asked].given = true;
-  return Give(std::move(file), name, write);
+  return Give(std::move(file), name, access);
 }
 
 DWORD FakeWin32::FileType(HANDLE handle) {
   if (IsStandard(handle)) return console ? FILE_TYPE_CHAR : FILE_TYPE_PIPE;
-  if (Find(handle) != nullptr) return FILE_TYPE_DISK;
+  if (const Open* open = Find(handle)) {
+    return open->file == nullptr ? FILE_TYPE_CHAR : FILE_TYPE_DISK;
+  }
   SetLastError(ERROR_INVALID_HANDLE);
   return FILE_TYPE_UNKNOWN;
 }
 
 BOOL FakeWin32::Information(HANDLE handle, BY_HANDLE_FILE_INFORMATION* info) {
   const Open* open = Find(handle);
-  if (open == nullptr) return Fail(ERROR_INVALID_HANDLE);
+  if (open == nullptr || open->file == nullptr) {
+    return Fail(ERROR_INVALID_HANDLE);
+  }
+  if ((open->access & FILE_READ_ATTRIBUTES) == 0) {
+    return Fail(ERROR_ACCESS_DENIED);
+  }
   const File& file = *open->file;
   *info = {};
   info->dwFileAttributes = AttributesOf(file);
@@ -293,7 +335,12 @@ BOOL FakeWin32::Information(HANDLE handle, BY_HANDLE_FILE_INFORMATION* info) {
 BOOL FakeWin32::InformationEx(HANDLE handle, FILE_INFO_BY_HANDLE_CLASS kind,
                               void* info, DWORD size) {
   const Open* open = Find(handle);
-  if (open == nullptr) return Fail(ERROR_INVALID_HANDLE);
+  if (open == nullptr || open->file == nullptr) {
+    return Fail(ERROR_INVALID_HANDLE);
+  }
+  if ((open->access & FILE_READ_ATTRIBUTES) == 0) {
+    return Fail(ERROR_ACCESS_DENIED);
+  }
   if (kind != FileAttributeTagInfo || size < sizeof(FILE_ATTRIBUTE_TAG_INFO)) {
     return Fail(ERROR_INVALID_PARAMETER);
   }
@@ -319,7 +366,8 @@ BOOL FakeWin32::Cut(HANDLE handle) {
     misuse.emplace_back("a cut of a handle that is not open");
     return Fail(ERROR_INVALID_HANDLE);
   }
-  if (!open->write) return Fail(ERROR_ACCESS_DENIED);
+  if (open->file == nullptr) return Fail(ERROR_INVALID_HANDLE);
+  if ((open->access & FILE_WRITE_DATA) == 0) return Fail(ERROR_ACCESS_DENIED);
   open->file->data.resize(open->position);
   return TRUE;
 }
@@ -349,7 +397,11 @@ BOOL FakeWin32::Write(HANDLE handle, const void* bytes, DWORD size,
     misuse.emplace_back("a write to a handle that is not open");
     return Fail(ERROR_INVALID_HANDLE);
   }
-  if (!open->write) return Fail(ERROR_ACCESS_DENIED);
+  if ((open->access & FILE_WRITE_DATA) == 0) return Fail(ERROR_ACCESS_DENIED);
+  if (open->file == nullptr) {  // NUL takes everything
+    *written = size;
+    return TRUE;
+  }
   Type(typed_while_writing);
   std::string& data = open->file->data;
   const std::size_t at = open->position;

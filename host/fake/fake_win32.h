@@ -19,12 +19,14 @@ namespace qvd4ren {
 
 // A small Windows in memory for the Windows host's tests, reached through
 // its table of calls: one directory of files, directories, links and
-// junctions, and a console with its keys and events. What wine cannot show
-// behaves here as on Windows: a link at a name is followed unless the open
-// asks for the link itself, Ctrl+C is an event while input is processed, a
-// console event calls the handlers and then ends the process. The end of
-// the process throws ExitCalled (host/fake/fake_env.h). One at a time, as
-// the calls are plain functions.
+// junctions, the NUL device, and a console with its keys and events. What
+// wine cannot show behaves here as on Windows: a link at a name is followed
+// unless the open asks for the link itself, a handle does only what the
+// access it was opened with allows, a drive that is not ready puts the
+// question to the user unless the error mode says to fail, Ctrl+C is an
+// event while input is processed, a console event calls the handlers and
+// then ends the process. The end of the process throws ExitCalled
+// (host/fake/fake_env.h). One at a time, as the calls are plain functions.
 class FakeWin32 {
  public:
   FakeWin32();
@@ -72,6 +74,12 @@ class FakeWin32 {
   // ReOpenFile by the name the handle was opened by, as wine does, rather
   // than the handle's own file, as Windows does.
   bool reopen_by_name = false;
+  // The drive of the directory is not ready: every open of a name in it
+  // fails so. Unless the process's error mode fails critical errors, the
+  // system first puts the question to the user, which is recorded here.
+  bool not_ready = false;
+  UINT error_mode = 0;
+  std::vector<std::wstring> questions_asked;
   // Each run once, as if another program changed the directory that
   // moment: when an open finds nothing at a name; before the first open
   // asked with write access.
@@ -94,6 +102,9 @@ class FakeWin32 {
 
   // The console, or, if not `console`, standard handles that are pipes.
   bool console = true;
+  // Started without the standard handle `which`: its value is one no
+  // handle has yet, the next one an open would be given.
+  void NotGiven(DWORD which);
   struct ConsoleState {
     UINT code_page;
     DWORD input_mode;
@@ -136,6 +147,7 @@ class FakeWin32 {
   std::optional<ConsoleState> at_end;
 
   // What the table's calls do, each named after its call.
+  UINT SetErrors(UINT mode);
   HANDLE Create(const wchar_t* name, DWORD access, DWORD disposition,
                 DWORD flags);
   HANDLE ReOpen(HANDLE handle, DWORD access);
@@ -161,13 +173,15 @@ class FakeWin32 {
 
  private:
   struct Open {
-    std::shared_ptr<File> file;
-    std::wstring name;  // the name it was opened by
-    bool write = false;
+    std::shared_ptr<File> file;  // none for the NUL device
+    std::wstring name;           // the name it was opened by
+    DWORD access = 0;            // specific rights, no generic ones
     std::size_t position = 0;
   };
-  // A handle given for `file`.
-  HANDLE Give(std::shared_ptr<File> file, const std::wstring& name, bool write);
+  // A handle given for `file`, with `access`, which may name generic
+  // rights.
+  HANDLE Give(std::shared_ptr<File> file, const std::wstring& name,
+              DWORD access);
   Open* Find(HANDLE handle);
   // Keys typed now: into the input buffer, or an event.
   void Type(std::vector<Key>& keys);
@@ -179,6 +193,7 @@ class FakeWin32 {
   std::uint64_t next_index_ = 1;
   std::map<std::uintptr_t, Open> handles_;
   std::uintptr_t next_handle_ = 0x1000;
+  int not_given_ = 0;
   std::map<DWORD, HANDLE> standard_;
   std::deque<INPUT_RECORD> buffer_;
   std::vector<PHANDLER_ROUTINE> handlers_;

@@ -4,9 +4,11 @@
 #include "host/fake/recording_judge.h"
 #include "tests/child_process.h"
 #include "tests/scratch_directory.h"
+#include "tests/write_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -52,7 +55,7 @@ class LinuxHost : public ContractHost {
     return {};
   }
   void Put(const std::string& name, const std::string& bytes) override {
-    std::ofstream(name, std::ios::binary) << bytes;
+    testing::WriteFile(name, bytes);
   }
   std::optional<std::string> Read(const std::string& name) override {
     std::ifstream in(name, std::ios::binary);
@@ -154,6 +157,90 @@ TEST_F(FullPathTest, ACurrentDirectoryThatIsGoneIsNoDevice) {
   fs::remove(gone);
   LinuxEnv env;
   EXPECT_EQ(env.FullPath("WELCOME.ANS").fault, FileFault::kNoDevice);
+}
+
+// A new screen may be written by whoever the umask lets, as any new file:
+// another node's user of the board's group too, under umask 002.
+class CreateNewTest : public ::testing::Test {
+ protected:
+  CreateNewTest() { ResetJudging(); }
+
+  ScratchDirectory dir_;
+};
+
+TEST_F(CreateNewTest, ANewFileHasTheModeTheUmaskLeaves) {
+  LinuxEnv env;
+  for (const mode_t mask : {mode_t{0002}, mode_t{0022}, mode_t{0077}}) {
+    SCOPED_TRACE(mask);
+    const mode_t previous = umask(mask);
+    const OpenResult created = env.CreateNew("WELCOME.ANS", Judging);
+    umask(previous);
+    ASSERT_EQ(created.fault, FileFault::kNone);
+    struct stat info {};
+    EXPECT_EQ(fstat(static_cast<int>(created.handle), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777U, 0666U & ~mask);
+    EXPECT_EQ(env.Close(created.handle), FileFault::kNone);
+    fs::remove("WELCOME.ANS");
+  }
+}
+
+// Bytes in the pipe that `end` is an end of.
+int BytesIn(int end) {
+  int bytes = 0;
+  return ioctl(end, FIONREAD, &bytes) == 0 ? bytes : -1;
+}
+
+// A reader that takes a page in four steps, 75 ms apart, while the test
+// fills the pipe's one page with bytes of its own again each time the
+// tool's piece has gone: every piece waits about 300 ms, far less than the
+// second a stall may last, and all of them together more than that, less
+// than the five seconds a run may wait in all. Only the time since the
+// tool's bytes were last taken counts as a stall.
+TEST(LinuxEnvWrite, AReaderThatStallsOftenButBrieflyGetsEveryByte) {
+  constexpr char kFiller = '\x01';
+  constexpr std::size_t kPage = 4096;
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
+  const int reader = ends[0];
+  const int writer = ends[1];
+  ASSERT_EQ(fcntl(writer, F_SETPIPE_SZ, static_cast<int>(kPage)),
+            static_cast<int>(kPage));
+  ASSERT_EQ(fcntl(reader, F_SETFL, 0), 0);  // reads wait for bytes
+  const std::string filler(kPage, kFiller);
+  std::string taken;
+  std::thread reading([&] {
+    char buffer[kPage / 4];
+    for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) {
+      for (const char c :
+           std::string_view(buffer, static_cast<std::size_t>(n))) {
+        if (c != kFiller) taken += c;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(75));
+    }
+  });
+  LinuxEnv env;
+  std::string given;
+  for (char piece = 'a'; piece < 'g'; ++piece) {
+    // The pipe full of the test's bytes once the last piece has gone.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (BytesIn(writer) != 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(write(writer, filler.data(), filler.size()),
+              static_cast<ssize_t>(kPage));
+    const std::string bytes(512, piece);
+    const WriteResult written = env.Write(writer, bytes);
+    EXPECT_EQ(written.fault, FileFault::kNone) << piece;
+    EXPECT_EQ(written.written, bytes.size()) << piece;
+    given.append(bytes, 0, written.written);
+  }
+  close(writer);
+  reading.join();
+  close(reader);
+  EXPECT_EQ(taken, given);
+  EXPECT_EQ(given.size(), 6U * 512U);
 }
 
 // Where descriptor `fd` leads, and whether it reads, writes or both.

@@ -40,7 +40,7 @@ class Pipe {
 TEST(ReaderWait, GivesUpWhenNothingOfTheToolsIsTakenForTenSlices) {
   const Pipe pipe(true);
   ReaderWait wait(0);
-  for (int slice = 0; slice < kStallSlices; ++slice) {
+  for (int slice = 0; slice < 10; ++slice) {
     EXPECT_TRUE(wait.Wait(pipe.writer())) << slice;
   }
   EXPECT_FALSE(wait.Wait(pipe.writer()));
@@ -55,7 +55,7 @@ TEST(ReaderWait, ASliceCutShortCountsToo) {
   const Pipe pipe(false);
   ReaderWait wait(60000);
   const auto start = steady_clock::now();
-  for (int slice = 0; slice < kStallSlices; ++slice) {
+  for (int slice = 0; slice < 10; ++slice) {
     EXPECT_TRUE(wait.Wait(pipe.writer()));
   }
   EXPECT_FALSE(wait.Wait(pipe.writer()));
@@ -66,11 +66,17 @@ TEST(ReaderWait, ARunWaitsFiftySlicesInAllHoweverMuchIsTaken) {
   const Pipe pipe(true);
   ReaderWait wait(0);
   int waits = 0;
-  while (waits <= kRunSlices && wait.Wait(pipe.writer())) {
+  while (waits <= 1000 && wait.Wait(pipe.writer())) {
     ++waits;
     wait.Taken();
   }
-  EXPECT_EQ(waits, kRunSlices);
+  EXPECT_EQ(waits, 50);
+}
+
+// What the documents promise: about a second at a time, five in all.
+TEST(ReaderWait, TheSlicesMakeASecondAtATimeAndFiveInAll) {
+  EXPECT_EQ(kSliceMs * kStallSlices, 1000);
+  EXPECT_EQ(kSliceMs * kRunSlices, 5000);
 }
 
 TEST(ReaderWait, ASliceWithoutSpaceLastsItsTime) {

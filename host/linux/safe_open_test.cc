@@ -4,6 +4,7 @@
 #include "output/opening.h"
 #include "tests/child_process.h"
 #include "tests/scratch_directory.h"
+#include "tests/write_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ class SafeOpenTest : public ::testing::Test {
             std::istreambuf_iterator<char>()};
   }
   static void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
+    testing::WriteFile(name, bytes);
   }
   // Writes through the result and closes it; the fault if it failed.
   static FileFault WriteAndClose(const OpenResult& opened) {
@@ -81,6 +82,8 @@ TEST_F(SafeOpenTest, TheJudgeSeesWhatStandsThereBeforeAnythingIsOpened) {
   fs::permissions("owner-only", fs::perms::owner_write);
   Write("shared", "x");
   fs::permissions("shared", fs::perms::owner_write | fs::perms::group_write);
+  Write("group-only", "x");
+  fs::permissions("group-only", fs::perms::group_write);
   fs::create_directory("directory");
   fs::permissions("directory", fs::perms::all | fs::perms::sticky_bit);
   ASSERT_EQ(mkfifo("fifo", 0600), 0);
@@ -95,6 +98,7 @@ TEST_F(SafeOpenTest, TheJudgeSeesWhatStandsThereBeforeAnythingIsOpened) {
       {"plain", {.others = Access::kRead}},
       {"owner-only", {}},
       {"shared", {.others = Access::kWrite}},
+      {"group-only", {.others = Access::kWrite}},
       {"directory",
        {.kind = Kind::kDirectory,
         .names = 2,
@@ -371,7 +375,7 @@ std::string FollowedWithDescriptorsFor(int spare, int links) {
     fs::create_symlink(next, dir + "/link");
   }
   fs::create_symlink("d0/link", "WELCOME.ANS");
-  std::ofstream("screen") << "old";
+  testing::WriteFile("screen", "old");
   testing::Child child(
       [spare] {
         const int lowest = fcntl(0, F_DUPFD, 0);  // the lowest free number

@@ -6,6 +6,7 @@ namespace qvd4ren {
 
 const Win32Calls& SystemCalls() {
   static const Win32Calls calls = {
+      .SetErrorMode = ::SetErrorMode,
       .CreateFileW = ::CreateFileW,
       .ReOpenFile = ::ReOpenFile,
       .GetFileType = ::GetFileType,

@@ -6,12 +6,14 @@
 namespace qvd4ren {
 
 // The Win32 calls the Windows host makes on files, standard handles and
-// the console, and the end of the process, in one table: the system's own
+// the console, the process's error mode, and the end of the process, in
+// one table: the system's own
 // in the program, a double's in the tests, which can show what wine cannot
 // (a link or junction at a name, a file swapped in a moment, a console's
 // keys and events). Each entry is called as the system's is, and fails as
 // it does, leaving its error for GetLastError.
 struct Win32Calls {
+  decltype(&::SetErrorMode) SetErrorMode;
   decltype(&::CreateFileW) CreateFileW;
   decltype(&::ReOpenFile) ReOpenFile;
   decltype(&::GetFileType) GetFileType;

@@ -219,7 +219,7 @@ OpenResult OpenLooked(const Win32Calls& calls, const std::wstring& name,
 WindowsEnv::WindowsEnv() : WindowsEnv(SystemCalls()) {}
 
 WindowsEnv::WindowsEnv(const Win32Calls& calls) : calls_(calls) {
-  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  calls_.SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   EnsureStandardHandle(calls_, STD_INPUT_HANDLE);
   EnsureStandardHandle(calls_, STD_OUTPUT_HANDLE);
   EnsureStandardHandle(calls_, STD_ERROR_HANDLE);

@@ -17,10 +17,13 @@
 #include "host/fake/fake_win32.h"
 #include "host/fake/recording_judge.h"
 #include "output/opening.h"
+#include "output/run.h"
 #include "output/startup_checks.h"
 #include "tests/expected_text.h"
 #include "tests/scratch_directory.h"
+#include "tests/write_file.h"
 #include "welcome/program.h"
+#include "welcome/welcome_run.h"
 
 namespace qvd4ren {
 namespace {
@@ -35,10 +38,6 @@ std::string ReadFile(const fs::path& name) {
   std::ifstream in(name, std::ios::binary);
   if (!in) return "<missing>";
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
 }
 
 std::wstring Wide(const std::string& name) {
@@ -68,7 +67,7 @@ class SystemHost : public ContractHost {
     return {};
   }
   void Put(const std::string& name, const std::string& bytes) override {
-    WriteFile(name, bytes);
+    testing::WriteFile(name, bytes);
   }
   std::optional<std::string> Read(const std::string& name) override {
     if (!fs::exists(name)) return std::nullopt;
@@ -214,7 +213,7 @@ class WindowsFilesTest : public ::testing::Test {
 
   static std::string Read(const std::string& name) { return ReadFile(name); }
   static void Write(const std::string& name, const std::string& bytes) {
-    WriteFile(name, bytes);
+    testing::WriteFile(name, bytes);
   }
   // Writes through the result and closes it; the fault if it failed.
   FileFault WriteAndClose(const OpenResult& opened) {
@@ -460,6 +459,37 @@ TEST(WindowsHost, HelpThatCannotBeWrittenEndsWithStatusOne) {
     EXPECT_EQ(win32.output.size(), free_bytes);
     EXPECT_EQ(win32.errors, "qvd4ren: cannot write to standard output\r\n");
   }
+}
+
+// ---------------------------------------------------------------------------
+// Whole runs through the double, where wine cannot show what Windows does.
+
+// A drive that is not ready is "Disk not ready", and the system puts no
+// question to whoever sits at the console, which a run at night would wait
+// for.
+TEST(WindowsHost, ADriveNotReadyIsDiskNotReadyWithNoQuestionToTheUser) {
+  FakeWin32 win32;
+  win32.not_ready = true;
+  WindowsEnv env(FakeWin32::Calls());
+  EXPECT_EQ(ExitStatusOf([&] { qvd4ren::Run(env, WelcomeRun); }), 1);
+  EXPECT_TRUE(win32.questions_asked.empty());
+  EXPECT_NE(win32.output.find("\r\nDisk not ready in module QVD4REN  at "),
+            std::string::npos)
+      << win32.output;
+}
+
+// Started without standard output, as a scheduler may start it: the report
+// of a failure goes nowhere, and never into a screen that took the
+// handle's value.
+TEST(WindowsHost, AStandardHandleNotGivenTakesNoScreensBytes) {
+  FakeWin32 win32;
+  win32.NotGiven(STD_OUTPUT_HANDLE);
+  win32.Put(L"WELCOME.MSG", {.kind = FakeWin32::File::Kind::kDirectory});
+  WindowsEnv env(FakeWin32::Calls());
+  EXPECT_EQ(ExitStatusOf([&] { qvd4ren::Run(env, WelcomeRun); }), 1);
+  // Made by the failed run, and left empty.
+  EXPECT_EQ(win32.Data(L"WELCOME.ANS"), "");
+  EXPECT_EQ(win32.output, "");
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <span>
 #include <string_view>
 
+#include "runtime/dos/command_tail.h"
 #include "runtime/dos/dos_calls.h"
 #include "runtime/dos/dos_functions.h"
+#include "runtime/dos/dos_version.h"
 #include "runtime/dos/memory_budget.h"
 #include "runtime/dos/program_heap.h"
 #include "runtime/dos/startup.h"
@@ -19,11 +21,6 @@ extern std::byte __bss_start[];
 extern std::byte __bss_end[];
 }
 // NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming)
-
-namespace qvd4ren::dos {
-// The longest command tail DOS passes.
-constexpr std::size_t kLongestTail = 127;
-}  // namespace qvd4ren::dos
 
 // NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables,readability-identifier-naming)
 extern "C" {
@@ -54,30 +51,19 @@ namespace {
 char g_tail_words[kLongestTail + 1];
 char g_no_name[1];
 
-// Splits the command tail that DOS leaves in the program segment prefix at
-// 80h (its length, then its text) into words at blanks and tabs, for main.
-// It is read before any file search or FCB call, which write there: the
-// default disk transfer area is the same place.
+// The words of the command tail that DOS leaves in the program segment
+// prefix at 80h (its length, then its text), for main. It is read before
+// any file search or FCB call, which write there: the default disk
+// transfer area is the same place.
 void ReadCommandTail() {
   // NOLINTNEXTLINE(performance-no-int-to-ptr): where DOS puts it
   const auto* tail = reinterpret_cast<const char*>(0x80);
   const std::size_t length =
       std::min<std::size_t>(static_cast<std::uint8_t>(tail[0]), kLongestTail);
-  int count = 0;
-  ProgramArguments[count++] = g_no_name;
-  bool in_word = false;
-  for (std::size_t i = 0; i < length; ++i) {
-    const char c = tail[1 + i];
-    const bool blank = c == ' ' || c == '\t' || c == '\r';
-    g_tail_words[i] = blank ? '\0' : c;
-    if (!blank && !in_word) {
-      ProgramArguments[count++] = &g_tail_words[i];
-    }
-    in_word = !blank;
-  }
-  g_tail_words[length] = '\0';
-  ProgramArguments[count] = nullptr;
-  ProgramArgumentCount = count;
+  ProgramArguments[0] = g_no_name;
+  ProgramArgumentCount =
+      1 + SplitCommandTail(std::string_view(tail + 1, length), g_tail_words,
+                           ProgramArguments + 1);
 }
 
 }  // namespace
@@ -90,14 +76,13 @@ void ReadCommandTail() {
 // yet, so nothing here may use it before it is.
 extern "C" void PrepareProgram() {
   using namespace qvd4ren::dos;
-  const Registers version = CallDos({.ax = kGetVersion});
-  const auto major = static_cast<std::uint8_t>(version.ax & 0xFFU);
-  const auto minor = static_cast<std::uint8_t>(version.ax >> 8U);
-  if (major < 2) {
-    TerminateOnDos1();
-  }
-  if (major == 2 && minor < 10) {
-    StartupError("Requires DOS 2.10 or later");
+  switch (FitOf(CallDos({.ax = kGetVersion}).ax)) {
+    case DosVersionFit::kDos1:
+      TerminateOnDos1();
+    case DosVersionFit::kTooOld:
+      StartupError("Requires DOS 2.10 or later");
+    case DosVersionFit::kRunsOnIt:
+      break;
   }
   // DOS gives a .COM all the segment it can, and starts the stack at its
   // top: the rest below it, above the zeroed data, is the heap.
