@@ -26,9 +26,9 @@ enum class [[nodiscard]] FileFault{
     kPathNotFound,      // a directory on the path does not exist
     kAccessDenied,      // refused: read-only file, directory, no permission
     kSharingViolation,  // a lock held by someone else
-    kNoDirectoryEntry,  // no room for a new directory entry
+    kNoDirectoryEntry,  // no free entry for a new name in the directory
     kNoHandles,         // the process or the system has no free handle
-    kMediumFull,        // no room for the data
+    kMediumFull,        // no space for the data
     kWriteProtected,    // the medium is read-only
     kNotReady,          // the device is not ready
     kBadMedium,         // the medium cannot be read
@@ -94,8 +94,10 @@ struct FileFacts {
 // it is refused with. Where the host goes by the name itself, to follow a
 // link or to open a file by its name again, `directory` is what it found of
 // the directory that holds the name, since whoever may write a directory
-// may rename what is in it; where it opens the very file it looked at,
-// whatever its name is by then, `directory` is null.
+// may rename what is in it. It is null where the host opens the very file
+// it looked at, whatever its name is by then, and where the host reads no
+// rights and so cannot tell who may write the directory (Windows): the
+// judge then refuses whatever needs it.
 using Judge = FileFault (*)(const FileFacts& facts, const FileFacts* directory);
 
 struct [[nodiscard]] OpenResult {
@@ -151,27 +153,36 @@ class Env {
   // opening it for writing, and hands what it found to `judge`: each
   // symbolic link on the way, which is followed only when the judge says
   // kNone, and the file at the end. When the judge says kNone for the file,
-  // the very file looked at is opened for writing, unchanged; where the host
-  // then finds that it can open it only by its name again, it first shows
-  // it to the judge again so. Otherwise nothing is opened and the judge's
-  // fault is the result. kNotFound when there is no such file, also
-  // when it went, or another took its place, between the look and the open.
-  // A host that knows no links judges the file alone.
+  // it is opened for writing, unchanged: the very file looked at, or, where
+  // a host can open it only by its name again (DOS, where no other user can
+  // put something else there meanwhile; Linux without /proc), whatever has
+  // the name by then, which it first shows the judge as such
+  // (`reopened_by_name`, with the directory's facts). Otherwise nothing is
+  // opened and the judge's fault is the result. kNotFound when there is no
+  // such file, also when it went, or another took its place, between the
+  // look and the open. A host that has no links judges the file alone.
   virtual OpenResult OpenExisting(const std::string& name, Judge judge) = 0;
   // Creates the file `name` in the current directory, empty, and opens it
   // for writing; where the name is a symbolic link with nothing at its end,
-  // the file it names, through links judged as OpenExisting judges them.
-  // kExists when something else stands at the name, such as another run's
-  // file of a moment ago: nothing is opened, nothing changed. A system
-  // without an exclusive create (DOS 2) says so in its host's header.
+  // the file it names, through links judged as OpenExisting judges them,
+  // but on a host that creates through no link (Windows) kExists. kExists
+  // when something already stands at the name, such as another run's file
+  // of a moment ago: nothing is opened, nothing changed. Only a system that
+  // has no exclusive create at all (DOS 2) does otherwise, and its host's
+  // header says what.
   virtual OpenResult CreateNew(const std::string& name, Judge judge) = 0;
-  // Cuts an open file to length zero.
+  // Cuts an open file to length zero. A device or pipe has no old content:
+  // there it succeeds and cuts nothing.
   virtual FileFault Truncate(FileHandle handle) = 0;
-  // Hands `bytes` to the file. Success means every byte was taken; otherwise
-  // `written` says how many were. kMediumFull when the medium has no room;
-  // kNoDevice when a pipe or device takes too long to take them.
+  // Hands `bytes` to the file. Success means every byte was taken.
+  // Otherwise the fault says what stopped the write, and `written` how many
+  // bytes were taken before it, which stay in the file: kMediumFull when
+  // the medium has no space for the rest (so a short write to a file is
+  // always this), kNoDevice when a pipe or device takes too long to take
+  // them, any other fault as the host met it.
   virtual WriteResult Write(FileHandle handle, std::string_view bytes) = 0;
-  // Closes the handle; it is invalid afterwards whatever the result.
+  // Closes the handle; it is invalid afterwards whatever the result, and a
+  // write or close through it is a misuse, which the tests' doubles flag.
   virtual FileFault Close(FileHandle handle) = 0;
 
   // Ends the process with `status`.

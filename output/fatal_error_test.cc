@@ -112,9 +112,9 @@ TEST(FatalError, PromptsForAKeyOnlyOnAnInteractiveConsole) {
 TEST(FatalError, AFailureWhileClosingGetsItsOwnReportAndOnePrompt) {
   FakeEnv env;
   env.interactive = true;
-  // Each file's first piece takes the last room, so that both meet a full
+  // Each file's first piece takes the last free bytes, so that both meet a full
   // disk at close.
-  env.room = 1024;
+  env.free_bytes = 1024;
   const int status = RunStatus(env, [](LineWriter& out) {
     out.OpenOutput("welcome.ans", 1);
     out.OpenOutput("welcome.msg", 2);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <new>
 #include <string>
 
@@ -64,19 +65,20 @@ void LineWriter::WriteText(std::string_view text, Where where) {
 }
 
 void LineWriter::WriteNumber(std::int32_t value, Where where) {
-  // Filled from the end: the trailing space, the digits, the sign position.
+  // The sign position, the digits of the magnitude, in unsigned arithmetic
+  // so that the smallest value has one, and the trailing space.
   std::array<char, 12> form{};
-  std::size_t start = form.size();
-  form[--start] = ' ';
-  // The magnitude in unsigned arithmetic, so that the smallest value has one.
+  form[0] = value < 0 ? '-' : ' ';
   const auto bits = static_cast<std::uint32_t>(value);
-  std::uint32_t magnitude = value < 0 ? 0U - bits : bits;
-  do {
-    form[--start] = static_cast<char>('0' + magnitude % 10U);
-    magnitude /= 10U;
-  } while (magnitude != 0U);
-  form[--start] = value < 0 ? '-' : ' ';
-  Put(std::string_view(form.data() + start, form.size() - start), where);
+  // In 64 bits, as every integer the tool writes, so that the program has
+  // one conversion, not one for each type.
+  const std::uint64_t magnitude = value < 0 ? 0U - bits : bits;
+  char* const end =
+      std::to_chars(form.data() + 1, form.data() + form.size(), magnitude).ptr;
+  *end = ' ';
+  Put(std::string_view(form.data(),
+                       static_cast<std::size_t>(end - form.data()) + 1),
+      where);
 }
 
 void LineWriter::EndLine(Where where) {
@@ -169,7 +171,7 @@ int LineWriter::Adopt(HostFile file, FileId id, std::string full_path,
     }
   }
   // Asked for without the run's handler for lack of memory (see Run), which
-  // would end the run with error 14: no room for a record is error 7.
+  // would end the run with error 14: no memory for a record is error 7.
   const std::new_handler run_handler = std::set_new_handler(nullptr);
   auto* record =
       new (std::nothrow) OutputFile(std::move(file), id, std::move(full_path));

@@ -9,10 +9,15 @@
 namespace qvd4ren {
 
 // How an output file is found or made, the same on every host: the host
-// looks at what stands at the name and at each link on the way, opens what
-// it looked at, and creates exclusively; which links are followed, which
-// files are refused, and what is done when a file comes or goes meanwhile,
-// is decided here (docs/chosen-on-purpose.md).
+// looks at what stands at the name and at each link on the way, and shows
+// the judge below what it found; it opens the very file it looked at, or,
+// where it can open it only by its name again (DOS; Linux without /proc),
+// shows the judge that too; and it creates exclusively, where the system
+// can (DOS 2 cannot, and cuts what another node made a moment ago). Which
+// links are followed, which files are refused, and what is done when a
+// file comes or goes meanwhile, is decided here and nowhere else
+// (docs/chosen-on-purpose.md). A host that cannot tell something the judge
+// needs shows it nothing, and is refused what needs it.
 
 // How often a file may turn out to be there after all when created, and
 // gone when opened, before the open gives up.

@@ -232,6 +232,33 @@ TEST(OpenForOutput, ALinkWithASecondNameIsNotFollowed) {
   EXPECT_EQ(env.history, std::vector<std::string>{"refuse WELCOME.ANS"});
 }
 
+// As the Windows host shows a link: without its directory, whose rights it
+// does not read. Whoever owns it, and wherever it leads, it is refused, at
+// the look or at the create, and nothing is opened or made through it.
+TEST(OpenForOutput, ALinkWhoseDirectoryTheHostCannotTellIsNotFollowed) {
+  for (const bool dangling : {false, true}) {
+    SCOPED_TRACE(dangling ? "a dangling link" : "a link to a file");
+    FakeEnv env;
+    env.shows_directories = false;
+    env.links[kAns] = "/board/screens/ansi";
+    if (!dangling) env.files["/board/screens/ansi"] = "the Sysop's screen";
+    const Opening opening = OpenForOutput(env, "WELCOME.ANS");
+    EXPECT_EQ(opening.opened.fault, FileFault::kAccessDenied);
+    ASSERT_EQ(env.judged.size(), 1U);
+    EXPECT_EQ(env.judged[0].kind, Kind::kLink);
+    EXPECT_EQ(env.history, std::vector<std::string>{"refuse WELCOME.ANS"});
+    EXPECT_EQ(env.open_handles(), 0U);
+    EXPECT_EQ(env.files.count("/board/screens/ansi"), dangling ? 0U : 1U);
+  }
+  // And a plain file there is opened as ever: it needs no directory.
+  FakeEnv env;
+  env.shows_directories = false;
+  env.files[kAns] = "yesterday's screen";
+  const Opening opening = OpenForOutput(env, "WELCOME.ANS");
+  ASSERT_EQ(opening.opened.fault, FileFault::kNone);
+  EXPECT_EQ(env.Close(opening.opened.handle), FileFault::kNone);
+}
+
 // A refused file is never opened, and the other file is not made: the run
 // ends at the first.
 TEST(OpenForOutput, ARefusedFileIsNeitherOpenedNorChanged) {

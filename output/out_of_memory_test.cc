@@ -61,7 +61,7 @@ void* operator new(std::size_t size) {
     const std::new_handler handler = std::get_new_handler();
     if (handler == nullptr) throw std::bad_alloc();
     handler();
-    fail = false;  // a handler that comes back has made room
+    fail = false;  // a handler that comes back has freed memory
   }
 }
 
@@ -96,7 +96,7 @@ class OutOfMemoryTest : public ::testing::Test {
   }
 };
 
-TEST_F(OutOfMemoryTest, NoRoomForAFileRecordIsErrorSeven) {
+TEST_F(OutOfMemoryTest, NoMemoryForAFileRecordIsErrorSeven) {
   FakeEnv env;
   LineWriter writer(env);
   g_fail_from = g_fail_to = sizeof(OutputFile);
@@ -109,7 +109,7 @@ TEST_F(OutOfMemoryTest, NoRoomForAFileRecordIsErrorSeven) {
   EXPECT_TRUE(env.files.contains("/board/WELCOME.ANS"));  // created, kept
 }
 
-TEST_F(OutOfMemoryTest, NoRoomForTextAtStartIsAStartUpError) {
+TEST_F(OutOfMemoryTest, NoMemoryForTextAtStartIsAStartUpError) {
   FakeEnv env;
   env.console.reserve(64);
   const std::size_t before = g_allocations;
@@ -121,7 +121,7 @@ TEST_F(OutOfMemoryTest, NoRoomForTextAtStartIsAStartUpError) {
   EXPECT_EQ(env.console, "\r\nOut of memory\r\n");
 }
 
-TEST_F(OutOfMemoryTest, EnoughRoomPassesTheStartUpChecks) {
+TEST_F(OutOfMemoryTest, EnoughMemoryPassesTheStartUpChecks) {
   FakeEnv env;
   env.interactive = true;
   EXPECT_TRUE(StartupChecks(env).interactive);

@@ -18,14 +18,10 @@ FileFault OutputFile::WriteOut() {
   if (held.empty()) {
     return FileFault::kNone;
   }
-  const WriteResult result = env.Write(file_.handle(), held);
-  // Some bytes taken and not all is a full medium, whatever the system said
-  // when asked for the rest (docs/chosen-on-purpose.md).
-  if (result.written < held.size() &&
-      (result.written > 0 || result.fault == FileFault::kNone)) {
-    return FileFault::kMediumFull;
-  }
-  return result.fault;
+  // What stopped the write, also where it took some of the bytes first: a
+  // medium that is full, or a pipe or device that took too long
+  // (docs/chosen-on-purpose.md).
+  return env.Write(file_.handle(), held).fault;
 }
 
 }  // namespace qvd4ren

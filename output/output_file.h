@@ -29,7 +29,7 @@ class OutputFile {
   [[nodiscard]] bool truncate_pending() const { return truncate_pending_; }
 
   [[nodiscard]] bool BufferFull() const { return fill_ == kBufferSize; }
-  // Takes as many of `bytes` as the buffer has room for; tells how many.
+  // Takes as many of `bytes` as the buffer has space for; tells how many.
   std::size_t Append(std::string_view bytes) {
     const std::size_t taken = std::min(bytes.size(), kBufferSize - fill_);
     bytes.copy(buffer_.data() + fill_, taken);
@@ -39,8 +39,7 @@ class OutputFile {
 
   // Cuts the old content off on the first call, then hands the buffered
   // bytes to the system in one write. The buffer is empty afterwards,
-  // whatever happened. A short write comes back as kMediumFull, also when
-  // the system failed the rest with another fault.
+  // whatever happened; what the system took of it stays in the file.
   FileFault WriteOut();
   // Closes the file, written out or not; nothing may follow but its end.
   FileFault Close() { return file_.Close(); }

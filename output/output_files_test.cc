@@ -223,16 +223,16 @@ std::vector<FailureCase> Failures() {
          Fill(writer, 1, 600);
        },
        57, ""},
-      {"medium full while adding", [](FakeEnv& env) { env.room = 100; },
+      {"medium full while adding", [](FakeEnv& env) { env.free_bytes = 100; },
        WriteThenClose(600), 61, std::string(100, 'x')},
       {"write refused at close",
        [](FakeEnv& env) { env.write_fault[kAns] = FileFault::kAccessDenied; },
        WriteThenClose(10), 75, ""},
-      {"medium full at close", [](FakeEnv& env) { env.room = 520; },
+      {"medium full at close", [](FakeEnv& env) { env.free_bytes = 520; },
        WriteThenClose(600), 61, std::string(520, 'x')},
       {"medium full at close, and the close fails",
        [](FakeEnv& env) {
-         env.room = 520;
+         env.free_bytes = 520;
          env.close_fault[kAns] = FileFault::kDeviceError;
        },
        WriteThenClose(600), 61, std::string(520, 'x')},
@@ -288,11 +288,11 @@ TEST(OutputFiles, AFailedWriteOutIsNotWrittenAgain) {
   EXPECT_EQ(env.writes.size(), 0U);
 }
 
-// A host that takes the first 100 bytes of a write and then fails, as a
-// POSIX write loop does when the write for the rest fails.
-class ShortThenFailing : public FakeEnv {
+// A host that takes the first 100 bytes of a write and then meets `then`,
+// as a write loop does when the write for the rest fails.
+class PartlyTaking : public FakeEnv {
  public:
-  explicit ShortThenFailing(FileFault then) : then_(then) {}
+  explicit PartlyTaking(FileFault then) : then_(then) {}
   WriteResult Write(FileHandle handle, std::string_view bytes) override {
     const WriteResult taken = FakeEnv::Write(handle, bytes.substr(0, 100));
     return {taken.written, then_};
@@ -302,14 +302,24 @@ class ShortThenFailing : public FakeEnv {
   FileFault then_;
 };
 
-TEST(OutputFiles, AShortWriteIsAFullMediumWhateverFollowsIt) {
-  for (FileFault then :
-       {FileFault::kNone, FileFault::kMediumFull, FileFault::kDeviceError,
-        FileFault::kAccessDenied, FileFault::kWriteProtected}) {
+// What stopped the write is the error, whatever the write took before it:
+// the disk full for a file, a reader or device that stopped taking bytes.
+TEST(OutputFiles, APartialWriteEndsWithTheErrorOfWhatStoppedIt) {
+  const struct {
+    FileFault then;
+    int error;
+  } rows[] = {
+      {FileFault::kMediumFull, kDiskFull},
+      {FileFault::kNoDevice, kDeviceUnavailable},
+      {FileFault::kDeviceError, kDeviceIoError},
+      {FileFault::kAccessDenied, kPathFileAccessError},
+      {FileFault::kWriteProtected, kPermissionDenied},
+  };
+  for (const auto& row : rows) {
     for (std::size_t bytes :
          {std::size_t{600},
           std::size_t{150}}) {  // written out while adding; at close
-      ShortThenFailing env(then);
+      PartlyTaking env(row.then);
       LineWriter writer(env);
       OpenAns(writer);
       EXPECT_EQ(RaisedError(env,
@@ -317,8 +327,8 @@ TEST(OutputFiles, AShortWriteIsAFullMediumWhateverFollowsIt) {
                               Fill(writer, 1, bytes);
                               writer.CloseChannel(1);
                             }),
-                kDiskFull)
-          << static_cast<int>(then) << " after " << bytes;
+                row.error)
+          << static_cast<int>(row.then) << " after " << bytes;
       EXPECT_FALSE(writer.IsOpen(1));
       EXPECT_EQ(env.open_handles(), 0U);
       EXPECT_EQ(env.files[kAns], std::string(100, 'x'));

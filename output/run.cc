@@ -21,7 +21,7 @@ void OutOfStringSpace() {
 // Makes `writer` the run that a lack of memory ends, for as long as this
 // lives. The run ends the process before it goes, but a test double may
 // end it by unwinding. LineWriter::OpenOutput sets the handler aside while
-// it makes a file record, for which no room is error 7, not 14.
+// it makes a file record, for which no memory is error 7, not 14.
 class RunningWriter {
  public:
   explicit RunningWriter(LineWriter& writer)
@@ -43,8 +43,8 @@ class RunningWriter {
 
 }  // namespace
 
-void Run(Env& env, RunBody body, std::size_t text_room) {
-  const StartupState state = StartupChecks(env, text_room);
+void Run(Env& env, RunBody body, std::size_t text_memory) {
+  const StartupState state = StartupChecks(env, text_memory);
   LineWriter writer(env, state.interactive);
   const RunningWriter running(writer);
   body(writer);

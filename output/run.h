@@ -14,9 +14,9 @@ using RunBody = void (*)(LineWriter& writer);
 // The whole life of the process: the start-up checks, then `body`, then the
 // normal end; a run error on the way ends it through FatalError instead,
 // and so does running out of memory (14, Out of string space). The run
-// needs `text_room` bytes of memory free at its start.
+// needs `text_memory` bytes of memory free at its start.
 [[noreturn]] void Run(Env& env, RunBody body,
-                      std::size_t text_room = kTextRoom);
+                      std::size_t text_memory = kTextMemory);
 
 }  // namespace qvd4ren
 

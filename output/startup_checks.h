@@ -12,13 +12,13 @@ struct StartupState {
   bool interactive;  // standard input and output are both terminals
 };
 
-// Room for text values that a run must be able to take before it starts.
-inline constexpr std::size_t kTextRoom = std::size_t{64} * 1024;
+// The memory for text values that a run must be able to take before it starts.
+inline constexpr std::size_t kTextMemory = std::size_t{64} * 1024;
 
-// Returns when the run can start. Without `text_room` bytes of memory,
+// Returns when the run can start. Without `text_memory` bytes of memory,
 // writes "Out of memory" framed by CR LF on the console and ends with
 // status 1, allocating nothing on the way.
-StartupState StartupChecks(Env& env, std::size_t text_room = kTextRoom);
+StartupState StartupChecks(Env& env, std::size_t text_memory = kTextMemory);
 
 }  // namespace qvd4ren
 

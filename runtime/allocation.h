@@ -8,7 +8,7 @@
 namespace qvd4ren::runtime {
 
 // Memory from `allocate` as operator new gives it: while there is none,
-// the installed new handler is called, which may make room or end the
+// the installed new handler is called, which may free memory or end the
 // process. Without a handler, nullptr when `may_fail` (the nothrow form);
 // otherwise the process is abandoned, since no bad_alloc can be thrown.
 // Asks for a byte where the caller asks for none, so that every block is

@@ -35,7 +35,7 @@ class AllocateOrHandleTest : public ::testing::Test {
   void TearDown() override { std::set_new_handler(nullptr); }
 };
 
-TEST_F(AllocateOrHandleTest, TheHandlerIsCalledUntilThereIsRoom) {
+TEST_F(AllocateOrHandleTest, TheHandlerIsCalledUntilThereIsMemory) {
   std::set_new_handler(GiveBackTheBlock);
   EXPECT_EQ(AllocateOrHandle(TakeTheBlock, 16, false), g_block);
   EXPECT_EQ(g_handler_calls, 1);
@@ -45,7 +45,7 @@ TEST_F(AllocateOrHandleTest, TheNothrowFormCallsTheHandlerToo) {
   std::set_new_handler(GiveBackTheBlock);
   EXPECT_EQ(AllocateOrHandle(TakeTheBlock, 16, true), g_block);
   EXPECT_EQ(g_handler_calls, 1);
-  // The handler has gone: no room now is nullptr.
+  // The handler has gone: no memory now is nullptr.
   EXPECT_EQ(AllocateOrHandle(TakeTheBlock, 16, true), nullptr);
 }
 

@@ -4,8 +4,8 @@
 #include <poll.h>
 #include <semaphore.h>
 #include <sys/mman.h>
-#include <sys/pidfd.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,7 +63,9 @@ Child::~Child() {
 
 bool Child::EndsBy(Clock::time_point until) const {
   until = std::min(until, deadline_);
-  const int process = pidfd_open(pid_, 0);
+  // By the system call itself: the C library's wrapper of some of the
+  // cross compilers' C libraries is declared without C linkage.
+  const auto process = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
   if (process < 0) {
     // No descriptor for it: a look every millisecond.
     siginfo_t ended{};
@@ -82,6 +84,21 @@ bool Child::EndsBy(Clock::time_point until) const {
   }
   close(process);
   return ready > 0;
+}
+
+bool Child::StopsBy(Clock::time_point until) const {
+  until = std::min(until, deadline_);
+  for (;;) {
+    siginfo_t changed{};
+    if (waitid(P_PID, static_cast<id_t>(pid_), &changed,
+               WEXITED | WSTOPPED | WNOHANG | WNOWAIT) != 0 &&
+        errno != EINTR) {
+      return false;
+    }
+    if (changed.si_pid == pid_) return changed.si_code == CLD_STOPPED;
+    if (Clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 void Child::Kill(int signal) const {

@@ -48,6 +48,9 @@ class Child {
   // True when it has ended by `until`, at the latest by its deadline; it
   // is not reaped.
   [[nodiscard]] bool EndsBy(Clock::time_point until) const;
+  // True when it has stopped, rather than ended, by `until`, at the latest
+  // by its deadline; either way it is not reaped.
+  [[nodiscard]] bool StopsBy(Clock::time_point until) const;
   // Sends `signal` to its group, or to every process of its session.
   void Kill(int signal) const;
   // Waits for its end, at most until its deadline, when it is killed with

@@ -52,6 +52,16 @@ TEST(Child, OneThatEndsInTimeGivesItsStatus) {
   EXPECT_FALSE(ended.killed);
 }
 
+TEST(Child, OneThatStopsIsSeenToStopAndOneThatEndsIsNot) {
+  Child stopping([] { (void)raise(SIGSTOP); }, std::chrono::seconds(10));
+  EXPECT_TRUE(stopping.StopsBy(stopping.deadline()));
+  stopping.Kill(SIGKILL);
+  EXPECT_TRUE(stopping.Finish().signalled);
+  Child ending([] { _exit(0); }, std::chrono::seconds(10));
+  EXPECT_FALSE(ending.StopsBy(ending.deadline()));
+  EXPECT_EQ(ending.Finish().status, 0);
+}
+
 TEST(Child, OnePastItsDeadlineIsKilledWithItsGroup) {
   Child child(
       [] {

@@ -20,8 +20,8 @@ __attribute__((destructor)) void TellWhereDescriptorOneLeads() {
   char line[512];
   std::memcpy(line, kHead, sizeof kHead - 1);
   char* const target = line + sizeof kHead - 1;
-  const std::size_t room = sizeof line - (sizeof kHead - 1) - 1;
-  ssize_t length = readlink("/proc/self/fd/1", target, room);
+  const std::size_t space = sizeof line - (sizeof kHead - 1) - 1;
+  ssize_t length = readlink("/proc/self/fd/1", target, space);
   if (length < 0) {
     constexpr char kClosed[] = "closed";
     std::memcpy(target, kClosed, sizeof kClosed - 1);

@@ -7,14 +7,14 @@
 # faketime's library in a 32-bit process with a 64-bit clock, which that
 # library cannot fake.
 set(host_preloads ${CMAKE_BINARY_DIR}/preloads)
-target_compile_definitions(qvd4ren_end_to_end_tests PRIVATE
+target_compile_definitions(qvd4ren_binary_run PUBLIC
   QVD4REN_HOST_PRELOADS="${host_preloads}")
 
 add_library(qvd4ren_clock MODULE clock_shim.cc)
 target_compile_options(qvd4ren_clock PRIVATE -fno-exceptions -fno-rtti
   -fno-sanitize=all)
 target_link_options(qvd4ren_clock PRIVATE -fno-sanitize=all -Wl,--as-needed)
-target_link_libraries(qvd4ren_clock PRIVATE qvd4ren_warnings)
+target_link_libraries(qvd4ren_clock PRIVATE qvd4ren_tree)
 foreach(library qvd4ren_clock qvd4ren_closed_output_preload)
   set_target_properties(${library} PROPERTIES LIBRARY_OUTPUT_DIRECTORY
     ${host_preloads}/lib/${CMAKE_LIBRARY_ARCHITECTURE})
@@ -34,7 +34,7 @@ if(I686_CXX AND CMAKE_LIBRARY_ARCHITECTURE STREQUAL "x86_64-linux-gnu")
     add_custom_command(OUTPUT ${output}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${other_kind}
       COMMAND ${I686_CXX} -std=c++20 -O2
-              $<TARGET_PROPERTY:qvd4ren_warnings,INTERFACE_COMPILE_OPTIONS>
+              $<TARGET_PROPERTY:qvd4ren_tree,INTERFACE_COMPILE_OPTIONS>
               -fno-exceptions -fno-rtti -fPIC -shared -Wl,--as-needed
               -static-libgcc -D_TIME_BITS=64 -D_FILE_OFFSET_BITS=64
               -o ${output} ${CMAKE_CURRENT_SOURCE_DIR}/${source}
@@ -52,7 +52,7 @@ endif()
 # makes it with mktemp, and a link of this name in the build tree, with the
 # loader's name after it, leads there.
 set(wine_nobody_record ${CMAKE_BINARY_DIR}/wine-nobody)
-target_compile_definitions(qvd4ren_end_to_end_tests PRIVATE
+target_compile_definitions(qvd4ren_binary_run PUBLIC
   QVD4REN_WINE_NOBODY_RECORD="${wine_nobody_record}")
 
 # The same tests once more on the program of each cross build, run by what

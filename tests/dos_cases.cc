@@ -141,7 +141,7 @@ std::vector<DosCase> DosCases() {
               .board = {.files = {{"WELCOME.ANS", kYesterday},
                                   {"WELCOME.MSG", "read-only screen", true}}},
               .steps = {Fails("Path/File access error", kOpenPlain)}});
-  // WELCOME.ANS's second piece finds no room, before anything is written
+  // WELCOME.ANS's second piece finds no space, before anything is written
   // to WELCOME.MSG.
   AtEachVersion(
       cases, {.name = "ADiskWithOneClusterFreeKeepsWhatItTook",
@@ -149,7 +149,7 @@ std::vector<DosCase> DosCases() {
               .steps = {Fails("Disk full", kTitleRow)},
               .left = Screens(NormalAnsi(June4th1994()).substr(0, 512), "")});
   {
-    DosCase full{.name = "NoRoomInTheDirectoryIsTooManyFiles",
+    DosCase full{.name = "NoFreeEntryInTheDirectoryIsTooManyFiles",
                  .board = {.diskette = true},
                  .steps = {Fails("Too many files", kOpenAnsi)}};
     for (int i = 0; i < kDisketteRootEntries; ++i) {
@@ -177,7 +177,7 @@ std::vector<DosCase> DosCases() {
                         .board = {.write_protected = true},
                         .steps = {Fails("Permission denied", kOpenAnsi)}});
 
-  // Room for three pieces: WELCOME.ANS takes them, WELCOME.MSG's first
+  // Space for three pieces: WELCOME.ANS takes them, WELCOME.MSG's first
   // finds none, and then so does the rest of WELCOME.ANS, written out at
   // its close. (DOSBox takes WELCOME.MSG's piece as written, storing none
   // of it, and fails only at the close.)
@@ -189,7 +189,7 @@ std::vector<DosCase> DosCases() {
                             Report("Disk full", kClosingAfterFailure),
                   .status = 1}},
        .left = Screens(NormalAnsi(June4th1994()).substr(0, 1536), "")});
-  // A disk with no room at all: the screens the run made stay, empty; and
+  // A disk with no space at all: the screens the run made stay, empty; and
   // a screen of yesterday that has had no piece written keeps its bytes.
   cases.push_back({.name = "AFullDiskLeavesTheScreensItMadeEmpty",
                    .board = {.free_clusters = 0},

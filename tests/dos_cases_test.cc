@@ -20,7 +20,7 @@ std::optional<DosVersion> VersionIn(const std::string& said) {
 namespace {
 
 // The board as the runner read it back before the steps: the case's own,
-// and beside it only the fill that takes the room it leaves.
+// and beside it only the fill that takes the space it leaves.
 void ExpectBoardAsSetUp(const Listing& before, const Board& board) {
   Listing set_up;
   for (const BoardFile& file : board.files) {

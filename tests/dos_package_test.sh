@@ -39,7 +39,7 @@ program=$top/QVD4REN.COM
 cmp -s "$program" "$build/QVD4REN.COM" || fail "not the build's program"
 size=$(wc -c <"$program")
 # Loaded at 100h in one segment of 64 KB, below the limit of the memory
-# budget, which leaves room for the heap and the stack.
+# budget, which leaves memory for the heap and the stack.
 limit=$(nm "$build/qvd4ren.elf" | sed -n 's/^\([0-9a-f]*\) . qvd4ren_data_limit$/\1/p')
 [ -n "$limit" ] || fail "no limit in $build/qvd4ren.elf"
 [ "$size" -le $((0x$limit - 0x100)) ] || fail "QVD4REN.COM has $size bytes"

@@ -13,8 +13,8 @@
 //   ("Can't create drive");
 // - a diskette that fills as both screens grow: once one file has taken
 //   the last cluster, it takes the other's next piece as written and
-//   stores none of it (with no room at all, or room for one or two of
-//   WELCOME.ANS's pieces, it says a piece found no room, as DOS does).
+//   stores none of it (with no space at all, or space for one or two of
+//   WELCOME.ANS's pieces, it says a piece found no space, as DOS does).
 // Where DOSBox and FreeDOS answer differently, tests/freedos_runner.cc
 // says, with what the tool relies on.
 #include <sys/stat.h>
@@ -106,7 +106,7 @@ class DosBoxRunner final : public DosRunner {
     if (c.board.write_protected) {
       return "DOSBox 0.74 mounts no image it may not write";
     }
-    // Room for more of WELCOME.ANS than its title, and not for both.
+    // Space for more of WELCOME.ANS than its title, and not for both.
     if (c.board.free_clusters >= 3) {
       return "DOSBox 0.74, once one file has taken the last cluster, takes "
              "the other's next piece as written and stores none of it";

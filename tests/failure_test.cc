@@ -79,7 +79,7 @@ TEST(Failure, AFullDiskWhoseCloseFailsTooIsReportedOnce) {
   // Full mid-screen on a normal day, at the close on a notice one.
   struct Case {
     const char* date;
-    int room;
+    int limit;
     CallSite site;
   };
   for (const Case& c : {Case{"1994-06-04 12:00:00", 1000, kTitleRow},
@@ -88,7 +88,7 @@ TEST(Failure, AFullDiskWhoseCloseFailsTooIsReportedOnce) {
     // The calls logged to standard error, a pipe, which the limit leaves
     // alone.
     RunOptions options{.date = c.date,
-                       .file_size_limit = c.room,
+                       .file_size_limit = c.limit,
                        .capture_errors = true,
                        .environment = {"QVD4REN_CALL_LOG=/dev/stderr"},
                        .preload = FaultPreload()};
@@ -111,7 +111,8 @@ TEST(Failure, AFullDiskWhoseCloseFailsTooIsReportedOnce) {
                            "QVD4REN_FAIL_ERRNO=" + std::to_string(EIO)};
     const TempDir dir;
     ExpectFailure(RunTool(dir, options), "Disk full", c.site);
-    EXPECT_EQ(dir.Read("WELCOME.ANS").size(), static_cast<std::size_t>(c.room));
+    EXPECT_EQ(dir.Read("WELCOME.ANS").size(),
+              static_cast<std::size_t>(c.limit));
     EXPECT_EQ(dir.Read("WELCOME.MSG"), "");
   }
 }
@@ -145,7 +146,7 @@ TEST(Failure, NoDescriptorLeftForTheSecondFile) {
                     "than the tool does at its second open";
   }
   // The smallest limit under which the first file can be opened leaves no
-  // room for the second. On the real clock: faketime's library does not
+  // descriptor for the second. On the real clock: faketime's library does not
   // always take the same number of descriptors, which would move the limit
   // between the probe and the run.
   for (const std::string yesterdays : {"", "the screen of yesterday"}) {
@@ -172,6 +173,47 @@ TEST(Failure, AFileSizeLimitIsAFullDisk) {
   const RunResult run = RunTool(dir, {.file_size_limit = 1000});
   ExpectFailure(run, "Disk full", kTitleRow);
   EXPECT_EQ(dir.Read("WELCOME.ANS").size(), 1000U);
+}
+
+// A write that takes half of a piece, after which the write of the rest
+// fails: the message is that of what stopped it, a device gone away too,
+// and the file keeps what was taken. No device here can be made to take
+// part of a piece (a pipe takes a piece of 512 bytes whole or not at all),
+// so the library fails the write of the rest.
+TEST(Failure, APartialWriteEndsWithTheMessageOfWhatStoppedIt) {
+  if (UnderWine()) {
+    GTEST_SKIP() << "under wine the calls the library sees are wine's";
+  }
+  RunOptions options{.capture_errors = true,
+                     .environment = {"QVD4REN_CALL_LOG=/dev/stderr"},
+                     .preload = FaultPreload()};
+  int first_write = 0;
+  {
+    const TempDir dir;
+    const RunResult run = RunTool(dir, options);
+    std::istringstream log(run.errors);
+    int call = 0;
+    for (std::string line; first_write == 0 && std::getline(log, line);) {
+      ++call;
+      if (line == "write WELCOME.ANS") first_write = call;
+    }
+  }
+  ASSERT_GT(first_write, 0) << "no write of WELCOME.ANS seen";
+  const struct {
+    int error;
+    const char* message;
+  } rows[] = {{ENXIO, "Device unavailable"},
+              {EIO, "Device I/O error"},
+              {ENOSPC, "Disk full"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.message);
+    options.environment = {"QVD4REN_HALF_CALL=" + std::to_string(first_write),
+                           "QVD4REN_FAIL_ERRNO=" + std::to_string(row.error)};
+    const TempDir dir;
+    ExpectFailure(RunTool(dir, options), row.message, kTitleRow);
+    EXPECT_EQ(dir.Read("WELCOME.ANS"),
+              NormalAnsi(June4th1994()).substr(0, 256));
+  }
 }
 
 TEST(Failure, AFifoWithoutAReaderDoesNotHangTheRun) {

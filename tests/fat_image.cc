@@ -131,7 +131,7 @@ void PutBoard(const FatImage& image, const Board& board) {
   clusters += static_cast<int>(board.directories.size());
   if (board.free_clusters) {
     const int fill = kDisketteClusters - clusters - *board.free_clusters;
-    if (fill < 0) throw std::logic_error("no room on the diskette for FILL");
+    if (fill < 0) throw std::logic_error("no space on the diskette for FILL");
     files.emplace_back(
         "FILL",
         std::string(static_cast<std::size_t>(fill) * kClusterBytes, '#'));

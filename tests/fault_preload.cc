@@ -3,6 +3,9 @@
 //
 //   QVD4REN_FAIL_CALL=k    fail the k-th counted call, counting from 1
 //   QVD4REN_FAIL_ERRNO=n   with errno n
+//   QVD4REN_HALF_CALL=k    the k-th counted call, a write, takes half of
+//                          its bytes, and the next, the write of the rest,
+//                          fails with QVD4REN_FAIL_ERRNO
 //   QVD4REN_FULL_FROM=k    fail every write from the k-th counted call on
 //                          with ENOSPC, as a disk that fills up then does
 //   QVD4REN_CALL_LOG=path  append one line per counted call to `path`
@@ -47,6 +50,7 @@ constexpr int kTrackedLimit = 1024;
 struct Settings {
   long fail_at = 0;
   int error = 0;
+  long half_at = 0;
   long full_from = 0;
   int log = -1;
   const char* swap_in = nullptr;
@@ -79,6 +83,9 @@ const Settings& Current() {
     }
     if (const char* error = std::getenv("QVD4REN_FAIL_ERRNO")) {
       parsed.error = static_cast<int>(std::strtol(error, nullptr, 10));
+    }
+    if (const char* half = std::getenv("QVD4REN_HALF_CALL")) {
+      parsed.half_at = std::strtol(half, nullptr, 10);
     }
     if (const char* full = std::getenv("QVD4REN_FULL_FROM")) {
       parsed.full_from = std::strtol(full, nullptr, 10);
@@ -139,7 +146,10 @@ bool FailsNow(const char* call, const char* file = nullptr) {
       }
     }
   }
-  if (g_calls != settings.fail_at) return false;
+  if (g_calls != settings.fail_at &&
+      (settings.half_at == 0 || g_calls != settings.half_at + 1)) {
+    return false;
+  }
   errno = settings.error;
   return true;
 }
@@ -279,6 +289,9 @@ ssize_t write(int fd, const void* bytes, size_t size) {  // NOLINT
   if (file != nullptr && FailsNow("write", file)) return -1;
   if (file != nullptr && DiskIsFull()) return -1;
   static const auto real = Real<WriteFunction>("write");
+  if (file != nullptr && g_calls == Current().half_at) {
+    return real(fd, bytes, size / 2);
+  }
   return real(fd, bytes, size);
 }
 

@@ -1,7 +1,7 @@
 // FIFOs at the names of the screens, whose readers read slowly, or not at
 // all, or keep their pipes full of bytes that are not the tool's: the run
 // waits for the tool's own bytes at most about a second at a time, and a
-// reader that makes room as it reads gets every byte. A FIFO that another
+// reader that makes space as it reads gets every byte. A FIFO that another
 // user may open, and so hold, is refused unopened.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -82,7 +82,7 @@ class FullFifo {
     }
     return bytes.size() < kPage ? "<short>" : bytes.substr(kPage);
   }
-  // Takes one byte every `pause` until `stop`: room a byte at a time, which
+  // Takes one byte every `pause` until `stop`: space a byte at a time, which
   // a pipe's writer cannot use until a whole page is free.
   void TakeNowAndThen(milliseconds pause, const std::atomic<bool>& stop) const {
     const int flags = fcntl(reader_, F_GETFL);
@@ -108,7 +108,7 @@ TEST(Fifos, AReaderThatTakesNothingEndsTheRunWithinASecond) {
   const RunResult run = RunTool(dir, {.date = kDate});
   const auto took = steady_clock::now() - start;
   ExpectFailure(run, "Device unavailable", kCloseNotice);
-  // It did wait for the reader, for about a second, with a second's room
+  // It did wait for the reader, for about a second, with a second's margin
   // for a loaded machine.
   EXPECT_GE(took, milliseconds(1000));
   EXPECT_LT(took, milliseconds(2000));
@@ -163,7 +163,7 @@ TEST(Fifos, ASlowReaderGetsBothScreensWhole) {
   EXPECT_EQ(run.output, ConsoleBanner());
   EXPECT_EQ(ansi_bytes, Notice());
   EXPECT_EQ(plain_bytes, Notice());
-  EXPECT_GE(took, milliseconds(100));  // it did wait for the room
+  EXPECT_GE(took, milliseconds(100));  // it did wait for space
 }
 
 // The FIFO `name` held by a user other than root and the tool's, with

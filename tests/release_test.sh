@@ -9,7 +9,7 @@
 # documents say of it (tests/documents_test.sh).
 set -euo pipefail
 # Within a time limit, with everything it starts: two releases take about
-# two minutes on 15 cores, so some fifteen on two; the limit leaves room for
+# two minutes on 15 cores, so some fifteen on two; the limit leaves a margin for
 # a busy machine of two cores.
 if [[ -z ${QVD4REN_RELEASE_TEST_LIMITED-} ]]; then
   exec env QVD4REN_RELEASE_TEST_LIMITED=1 timeout -s KILL 3600 "$0" "$@"

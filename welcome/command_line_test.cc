@@ -201,16 +201,16 @@ TEST(CommandLine, TheUsageLineNamesEveryOptionListed) {
 TEST(CommandLine, HelpOrVersionThatCannotBeWrittenEndsWithStatusOne) {
   for (const About& about : {kPosix, kDos}) {
     for (const char* word : {"--help", "--version"}) {
-      for (const std::size_t room : {0U, 10U}) {
+      for (const std::size_t free_bytes : {0U, 10U}) {
         FakeEnv env;
-        env.console_room = room;
+        env.console_free_bytes = free_bytes;
         const Answer answer = AnswerTo({word}, about, env);
-        EXPECT_EQ(answer.status, 1) << word << room;
+        EXPECT_EQ(answer.status, 1) << word << free_bytes;
         EXPECT_EQ(answer.errors, std::string(about.name) +
                                      ": cannot write to standard output" +
                                      std::string(about.line_end))
-            << word << room;
-        EXPECT_EQ(answer.console.size(), room);
+            << word << free_bytes;
+        EXPECT_EQ(answer.console.size(), free_bytes);
       }
     }
   }

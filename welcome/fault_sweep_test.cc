@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -74,29 +75,30 @@ std::size_t PieceAt(const FakeEnv& good, std::size_t index) {
   return good.writes[piece].size;
 }
 
-// The banner, one report, then the prompt once.
-void CheckConsole(const FakeEnv& env, const FakeEnv::Operation& failing,
-                  const Fault& fault) {
+// The banner, one report, then the prompt once: the report's message.
+std::string CheckConsole(const FakeEnv& env,
+                         const FakeEnv::Operation& failing) {
   const std::string banner = testing::ConsoleBanner();
   const std::string prompt = "\r\nHit any key to return to system\r\n";
-  ASSERT_TRUE(env.console.starts_with(banner));
-  ASSERT_TRUE(env.console.ends_with(prompt)) << env.console;
+  EXPECT_EQ(env.keystrokes_waited, 1);
+  if (!env.console.starts_with(banner) || !env.console.ends_with(prompt)) {
+    ADD_FAILURE() << env.console;
+    return {};
+  }
   const std::string report = env.console.substr(
       banner.size(), env.console.size() - banner.size() - prompt.size());
   std::smatch match;
-  ASSERT_TRUE(std::regex_match(report, match,
-                               std::regex(testing::ReportPattern("[^\r\n]+"))))
-      << report;
-  const std::string message = match[1];
+  if (!std::regex_match(report, match,
+                        std::regex(testing::ReportPattern("[^\r\n]+")))) {
+    ADD_FAILURE() << report;
+    return {};
+  }
+  std::string message = match[1];
   EXPECT_NE(message, "Unprintable error");
   if (failing.call == Call::kClock) {
     EXPECT_EQ(message, "Overflow");
   }
-  // Fewer bytes taken than given is a full medium, whatever follows.
-  if (fault.short_write) {
-    EXPECT_EQ(message, "Disk full");
-  }
-  EXPECT_EQ(env.keystrokes_waited, 1);
+  return message;
 }
 
 // As every failure leaves it (tests/what_a_failure_leaves.h); and the
@@ -120,9 +122,10 @@ void CheckFile(const Scenario& scenario, const FakeEnv& good,
   }
 }
 
-// The run of `scenario` once more with `fault`, against the good run.
-void CheckFault(const Scenario& scenario, const FakeEnv& good,
-                const Fault& fault) {
+// The run of `scenario` once more with `fault`, against the good run: the
+// message it reports.
+std::string CheckFault(const Scenario& scenario, const FakeEnv& good,
+                       const Fault& fault) {
   FakeEnv env = Board(scenario);
   env.fail_operation = fault.index;
   env.fail_with = fault.with;
@@ -135,10 +138,10 @@ void CheckFault(const Scenario& scenario, const FakeEnv& good,
 
   EXPECT_EQ(ExitStatusOf([&] { Run(env, WelcomeRun); }), 1);
   EXPECT_EQ(env.open_handles(), 0U);
-  CheckConsole(env, failing, fault);
   for (const std::string file : kFiles) {
     CheckFile(scenario, good, env, file, fault);
   }
+  return CheckConsole(env, failing);
 }
 
 // An open that finds nothing where the old screen is, or a create that
@@ -223,14 +226,17 @@ TEST(FaultSweep, EveryOperationOfARunCanFailInEveryWay) {
     const std::size_t cases_before = cases;
     operations += (operations.empty() ? "" : ", ") + std::to_string(log.size());
     auto check = [&](const Fault& fault) {
-      CheckFault(scenario, good, fault);
       ++cases;
+      return CheckFault(scenario, good, fault);
     };
     for (std::size_t index = 0; index < log.size(); ++index) {
       if (log[index].call == Call::kClock) {
         check({index, FileFault::kDeviceError, false});  // no date
         continue;
       }
+      // The message of each fault, which a write that took half of its
+      // bytes first must give too: the message of what stopped it.
+      std::map<FileFault, std::string> messages;
       for (FileFault with : Faults()) {
         // An open that finds nothing where there is nothing is no fault.
         if (with == FileFault::kNotFound && log[index].call == Call::kOpen) {
@@ -245,12 +251,15 @@ TEST(FaultSweep, EveryOperationOfARunCanFailInEveryWay) {
           ++cases;
           continue;
         }
-        check({index, with, false});
+        messages[with] = check({index, with, false});
       }
       if (log[index].call == Call::kWrite) {
-        check({index, FileFault::kNone, true});
+        // A plain short write, which the host gives as a full medium.
+        EXPECT_EQ(check({index, FileFault::kNone, true}), "Disk full");
         for (FileFault with : Faults()) {
-          check({index, with, true});
+          EXPECT_EQ(check({index, with, true}), messages[with])
+              << "a write that took half its bytes, then met fault "
+              << static_cast<int>(with);
         }
       }
     }

@@ -8,7 +8,7 @@
 #if defined(_WIN32)
 #include "host/windows/windows_env.h"
 using HostEnv = qvd4ren::WindowsEnv;
-constexpr std::size_t kTextRoom = qvd4ren::kTextRoom;
+constexpr std::size_t kTextMemory = qvd4ren::kTextMemory;
 constexpr qvd4ren::About kAbout = {
     .name = "qvd4ren",
     .version = QVD4REN_VERSION,
@@ -23,7 +23,7 @@ constexpr qvd4ren::About kAbout = {
 #elif defined(QVD4REN_DOS)
 #include "host/dos/dos_env.h"
 using HostEnv = qvd4ren::DosEnv;
-constexpr std::size_t kTextRoom = HostEnv::kTextRoom;
+constexpr std::size_t kTextMemory = HostEnv::kTextMemory;
 constexpr qvd4ren::About kAbout = {
     .name = "QVD4REN",
     .version = QVD4REN_VERSION,
@@ -34,7 +34,7 @@ constexpr qvd4ren::About kAbout = {
 #else
 #include "host/linux/linux_env.h"
 using HostEnv = qvd4ren::LinuxEnv;
-constexpr std::size_t kTextRoom = qvd4ren::kTextRoom;
+constexpr std::size_t kTextMemory = qvd4ren::kTextMemory;
 constexpr qvd4ren::About kAbout = {.name = "qvd4ren",
                                    .version = QVD4REN_VERSION,
 // Debian's names, as the packages have them.
@@ -61,5 +61,5 @@ int main(int argc, char* argv[]) {
   const auto words = argc > 0 ? static_cast<std::size_t>(argc - 1) : 0U;
   qvd4ren::RunProgram(
       env, std::span<const char* const>(argv + (argc > 0 ? 1 : 0), words),
-      kAbout, kTextRoom);
+      kAbout, kTextMemory);
 }

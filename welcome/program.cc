@@ -9,15 +9,15 @@
 namespace qvd4ren {
 
 void RunProgram(Env& host, std::span<const char* const> words,
-                const About& about, std::size_t text_room) {
+                const About& about, std::size_t text_memory) {
   const std::optional<LocalDate> day = AnswerOptions(host, words, about);
   if (day) {
     // A day named is what the clock reads for the run, and nothing else
     // changes (docs/chosen-on-purpose.md).
     GivenDayEnv env(host, *day);
-    Run(env, WelcomeRun, text_room);
+    Run(env, WelcomeRun, text_memory);
   }
-  Run(host, WelcomeRun, text_room);
+  Run(host, WelcomeRun, text_memory);
 }
 
 }  // namespace qvd4ren

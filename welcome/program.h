@@ -11,10 +11,10 @@ namespace qvd4ren {
 
 // The program on `host`, given the words after its name: the options
 // answered (command_line.h), then the run, for the day the words name or
-// else for today, which needs `text_room` bytes of memory free at its
+// else for today, which needs `text_memory` bytes of memory free at its
 // start.
 [[noreturn]] void RunProgram(Env& host, std::span<const char* const> words,
-                             const About& about, std::size_t text_room);
+                             const About& about, std::size_t text_memory);
 
 }  // namespace qvd4ren
 

@@ -24,7 +24,7 @@ constexpr const char* kAns = "/board/WELCOME.ANS";
 constexpr const char* kMsg = "/board/WELCOME.MSG";
 
 int RunOn(FakeEnv& env, const std::vector<const char*>& words) {
-  return ExitStatusOf([&] { RunProgram(env, words, kPosix, kTextRoom); });
+  return ExitStatusOf([&] { RunProgram(env, words, kPosix, kTextMemory); });
 }
 
 // What a run leaves that callers and the Sysop see.
@@ -67,10 +67,10 @@ constexpr Board kBoards[] = {
     [](FakeEnv& env) { env.facts[kAns] = {.read_only = true}; },
     [](FakeEnv& env) { env.create_fault[kMsg] = FileFault::kNoDirectoryEntry; },
     [](FakeEnv& env) { env.close_fault[kAns] = FileFault::kDeviceError; },
-    [](FakeEnv& env) { env.room = 700; },
+    [](FakeEnv& env) { env.free_bytes = 700; },
     [](FakeEnv& env) {
       env.interactive = true;
-      env.room = 0;
+      env.free_bytes = 0;
     },
 };
 

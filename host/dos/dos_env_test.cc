@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "host/env_contract.h"
 #include "host/fake/fake_dos.h"
 #include "host/fake/fake_env.h"
 #include "output/opening.h"
@@ -43,6 +45,110 @@ void ExpectNoMisuse(const FakeDos& dos) {
 }
 
 // ---------------------------------------------------------------------------
+// The contract of every host (host/env_contract.h), on DOS in memory.
+
+using testing::ContractHost;
+using testing::EnvContract;
+using testing::Feature;
+
+class DosHost : public ContractHost {
+ public:
+  explicit DosHost(DosVersion version) : dos_(version), major_(version.major) {}
+
+  Env& env() override { return env_; }
+  [[nodiscard]] std::string Lacks(Feature feature) const override {
+    switch (feature) {
+      case Feature::kLinks:
+        return "DOS has no links";
+      case Feature::kSecondNames:
+        return "DOS gives no file a second name";
+      case Feature::kExclusiveCreate:
+        return major_ < 3 ? "DOS 2 has no exclusive create: its create cuts a "
+                            "file already there (dos_env.h)"
+                          : "";
+      case Feature::kLimitedSpace:
+      case Feature::kFailingClose:
+      case Feature::kLimitedOutput:
+        return {};
+    }
+    return {};
+  }
+  void Put(const std::string& name, const std::string& bytes) override {
+    dos_.files[name] = {bytes, 0};
+  }
+  std::optional<std::string> Read(const std::string& name) override {
+    const auto found = dos_.files.find(name);
+    if (found == dos_.files.end()) return std::nullopt;
+    return found->second.bytes;
+  }
+  void PutDirectory(const std::string& name) override {
+    dos_.files[name] = {"", kDirectoryAttribute};
+  }
+  void MakeReadOnly(const std::string& name) override {
+    dos_.files[name].attributes |= kReadOnlyAttribute;
+  }
+  void PutSecondName(const std::string& /*name*/,
+                     const std::string& /*second*/) override {
+    ADD_FAILURE() << Lacks(Feature::kSecondNames);
+  }
+  void PutLink(const std::string& /*name*/,
+               const std::string& /*target*/) override {
+    ADD_FAILURE() << Lacks(Feature::kLinks);
+  }
+  void LeaveSpace(std::size_t bytes) override { dos_.free_bytes = bytes; }
+  // As a network drive's server that cannot write the file out.
+  void FailCloseOf(const std::string& /*name*/) override {
+    dos_.failures[0x3E] = {0x05, 0x05, {}};
+  }
+  // Standard output redirected to a file, which a full disk may limit.
+  Shown Console(std::string_view output, std::string_view errors,
+                std::optional<std::size_t> takes) override {
+    dos_.console.clear();
+    dos_.errors.clear();
+    dos_.output_free_bytes = takes;
+    const bool taken = env_.ConsoleWrite(output);
+    env_.ErrorWrite(errors);
+    dos_.output_free_bytes.reset();
+    return {taken, dos_.console, dos_.errors};
+  }
+  std::optional<std::size_t> OpenFiles() override {
+    return dos_.open_handles();
+  }
+  std::vector<std::string> Misuse() override { return dos_.misuse; }
+
+ private:
+  FakeDos dos_;  // before the host, which asks it as it starts
+  std::uint8_t major_;
+  DosEnv env_;
+};
+
+template <std::uint8_t kMajor, std::uint8_t kMinor>
+std::unique_ptr<ContractHost> MakeDosHost() {
+  return std::make_unique<DosHost>(DosVersion{kMajor, kMinor});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, EnvContract,
+    ::testing::Values(
+        testing::HostUnderContract{"DosEnvOnDos210", MakeDosHost<2, 10>},
+        testing::HostUnderContract{"DosEnvOnDos330", MakeDosHost<3, 30>},
+        testing::HostUnderContract{"DosEnvOnDos500", MakeDosHost<5, 0>}),
+    testing::HostName());
+
+TEST(FakeDos, AWriteOrCloseThroughAClosedHandleIsFlagged) {
+  FakeDos dos(kDos5);
+  DosEnv env;
+  const OpenResult created = env.CreateNew("WELCOME.ANS", JudgeExisting);
+  ASSERT_EQ(created.fault, FileFault::kNone);
+  EXPECT_EQ(env.Close(created.handle), FileFault::kNone);
+  EXPECT_TRUE(dos.misuse.empty());
+  (void)env.Write(created.handle, "late");
+  EXPECT_EQ(dos.misuse.size(), 1U);
+  (void)env.Close(created.handle);
+  EXPECT_EQ(dos.misuse.size(), 2U);
+}
+
+// ---------------------------------------------------------------------------
 // One host call on WELCOME.ANS, and the fault DosEnv makes of DOS's answer.
 
 enum class Call { kOpenExisting, kCreateNew, kWrite, kClose };
@@ -62,7 +168,6 @@ void PrintTo(const FileCase& c, std::ostream* out) {
   *out << c.name << " " << ::testing::PrintToString(c.version);
 }
 
-constexpr auto kNothingElse = [](FakeDos&) {};
 // A floppy's sector that cannot be written: DOS asks the critical-error
 // handler, which answers "fail" where DOS knows it, and goes back to the
 // program itself where it does not.
@@ -72,9 +177,9 @@ constexpr auto kWriteFault = [](FakeDos& dos) {
 constexpr auto kNotReadyAtClose = [](FakeDos& dos) {
   dos.failures[0x3E] = {0x53, 0x53, 0x02};
 };
-// A network drive whose server finds no room as the file is closed: the old
+// A network drive whose server finds no space as the file is closed: the old
 // code says only "access denied", the extended error says why.
-constexpr auto kNoRoomAtClose = [](FakeDos& dos) {
+constexpr auto kNoSpaceAtClose = [](FakeDos& dos) {
   dos.failures[0x3E] = {0x05, 0x27, {}};
 };
 constexpr auto kRootDirectoryFull = [](FakeDos& dos) { dos.free_entries = 0; };
@@ -84,32 +189,11 @@ constexpr auto kAnotherProgramHoldsIt = [](FakeDos& dos) {
 constexpr auto kAnotherNodeMakesIt = [](FakeDos& dos) {
   dos.made_meanwhile["WELCOME.ANS"] = "another node's screen";
 };
-constexpr auto kMarkedReadOnly = [](FakeDos& dos) {
-  dos.files["WELCOME.ANS"].attributes = kReadOnlyAttribute;
-};
-constexpr auto kADirectory = [](FakeDos& dos) {
-  dos.files["WELCOME.ANS"].attributes = kDirectoryAttribute;
-};
 constexpr auto kNoFreeHandle = [](FakeDos& dos) {
   dos.failures[0x3D] = {0x04, 0x04, {}};
 };
-constexpr auto kTwoBytesFree = [](FakeDos& dos) { dos.free_bytes = 2; };
 
 constexpr FileCase kFileCases[] = {
-    {"Opens", kDos2, Call::kOpenExisting, kNothingElse, FileFault::kNone},
-    {"Opens", kDos3, Call::kOpenExisting, kNothingElse, FileFault::kNone},
-    {"Opens", kDos5, Call::kOpenExisting, kNothingElse, FileFault::kNone},
-    {"Creates", kDos2, Call::kCreateNew, kNothingElse, FileFault::kNone},
-    {"Creates", kDos3, Call::kCreateNew, kNothingElse, FileFault::kNone},
-    {"Creates", kDos5, Call::kCreateNew, kNothingElse, FileFault::kNone},
-    {"ReadOnly", kDos2, Call::kOpenExisting, kMarkedReadOnly,
-     FileFault::kAccessDenied},
-    {"ReadOnly", kDos5, Call::kOpenExisting, kMarkedReadOnly,
-     FileFault::kAccessDenied},
-    {"Directory", kDos2, Call::kOpenExisting, kADirectory,
-     FileFault::kAccessDenied},
-    {"Directory", kDos5, Call::kOpenExisting, kADirectory,
-     FileFault::kAccessDenied},
     // 05h, and 05h again from 59h, with the name still free.
     {"FullRoot", kDos2, Call::kCreateNew, kRootDirectoryFull,
      FileFault::kNoDirectoryEntry},
@@ -122,13 +206,10 @@ constexpr FileCase kFileCases[] = {
      FileFault::kSharingViolation},
     {"Sharing", kDos5, Call::kOpenExisting, kAnotherProgramHoldsIt,
      FileFault::kSharingViolation},
-    // Create-new (5Bh) answers 50h; DOS 2 has only the create that cuts.
+    // DOS 2 has only the create that cuts (DOS 3 and later: the contract's
+    // exclusive create).
     {"MadeMeanwhile", kDos2, Call::kCreateNew, kAnotherNodeMakesIt,
      FileFault::kNone},
-    {"MadeMeanwhile", kDos3, Call::kCreateNew, kAnotherNodeMakesIt,
-     FileFault::kExists},
-    {"MadeMeanwhile", kDos5, Call::kCreateNew, kAnotherNodeMakesIt,
-     FileFault::kExists},
     // DOS 2 has AX alone, with its first 18 codes.
     {"NoHandle", kDos2, Call::kOpenExisting, kNoFreeHandle,
      FileFault::kNoHandles},
@@ -137,17 +218,15 @@ constexpr FileCase kFileCases[] = {
     {"WriteFault", kDos2, Call::kWrite, kWriteFault, FileFault::kWriteFault},
     {"WriteFault", kDos3, Call::kWrite, kWriteFault, FileFault::kWriteFault},
     {"WriteFault", kDos5, Call::kWrite, kWriteFault, FileFault::kWriteFault},
-    {"DiskFull", kDos2, Call::kWrite, kTwoBytesFree, FileFault::kMediumFull},
-    {"DiskFull", kDos5, Call::kWrite, kTwoBytesFree, FileFault::kMediumFull},
     {"CloseNotReady", kDos2, Call::kClose, kNotReadyAtClose,
      FileFault::kNotReady},
     {"CloseNotReady", kDos3, Call::kClose, kNotReadyAtClose,
      FileFault::kNotReady},
     {"CloseNotReady", kDos5, Call::kClose, kNotReadyAtClose,
      FileFault::kNotReady},
-    {"CloseNoRoom", kDos3, Call::kClose, kNoRoomAtClose,
+    {"CloseNoSpace", kDos3, Call::kClose, kNoSpaceAtClose,
      FileFault::kMediumFull},
-    {"CloseNoRoom", kDos5, Call::kClose, kNoRoomAtClose,
+    {"CloseNoSpace", kDos5, Call::kClose, kNoSpaceAtClose,
      FileFault::kMediumFull},
 };
 
@@ -184,7 +263,7 @@ TEST_P(DosEnvFileCall, GivesTheFaultOfDosAnswer) {
     }
   }
   EXPECT_EQ(fault, c.fault);
-  // A create that finds the name taken or no room changes nothing; one
+  // A create that finds the name taken or no free entry changes nothing; one
   // that succeeds leaves an empty file.
   if (c.call == Call::kCreateNew) {
     if (c.fault == FileFault::kExists) {
@@ -265,7 +344,7 @@ void ExpectReport(const std::string& console, const std::string& message,
 }
 
 int RunTool(DosEnv& env) {
-  return ExitStatusOf([&] { Run(env, WelcomeRun, DosEnv::kTextRoom); });
+  return ExitStatusOf([&] { Run(env, WelcomeRun, DosEnv::kTextMemory); });
 }
 
 TEST_P(DosEnvVersion, WritesTheScreens) {
@@ -405,17 +484,17 @@ struct ProgramRun {
 // WELCOME.ANS the Sysop made by hand.
 ProgramRun RunProgramOn(DosVersion version, LocalDate today,
                         const std::vector<const char*>& words,
-                        std::optional<std::size_t> output_room = {}) {
+                        std::optional<std::size_t> output_free_bytes = {}) {
   FakeDos dos(version);
   dos.output_is_console = false;
-  dos.output_room = output_room;
+  dos.output_free_bytes = output_free_bytes;
   dos.year = static_cast<std::uint16_t>(today.year);
   dos.month = static_cast<std::uint8_t>(today.month);
   dos.day = static_cast<std::uint8_t>(today.day);
   dos.files["WELCOME.ANS"].bytes = "a screen made by hand\r\n";
   DosEnv env;
   ProgramRun run{ExitStatusOf([&] {
-                   RunProgram(env, words, kDosAbout, DosEnv::kTextRoom);
+                   RunProgram(env, words, kDosAbout, DosEnv::kTextMemory);
                  }),
                  dos.console,
                  dos.errors,
@@ -482,14 +561,14 @@ TEST_P(DosEnvVersion, ADateThatIsNoDayEndsWithStatusTwo) {
 // Standard output redirected to a file on a full disk takes none of the
 // help or only some: the message on the console, and status 1.
 TEST_P(DosEnvVersion, HelpThatCannotBeWrittenEndsWithStatusOne) {
-  for (const std::size_t room : {0U, 10U}) {
+  for (const std::size_t free_bytes : {0U, 10U}) {
     for (const char* word : {"/?", "--version"}) {
       const ProgramRun run =
-          RunProgramOn(GetParam(), kClockOf2001, {word}, room);
-      EXPECT_EQ(run.status, 1) << word << room;
+          RunProgramOn(GetParam(), kClockOf2001, {word}, free_bytes);
+      EXPECT_EQ(run.status, 1) << word << free_bytes;
       EXPECT_EQ(run.errors, "QVD4REN: cannot write to standard output\r\n")
-          << word << room;
-      EXPECT_EQ(run.console.size(), room) << word;
+          << word << free_bytes;
+      EXPECT_EQ(run.console.size(), free_bytes) << word;
     }
   }
   const ProgramRun written = RunProgramOn(GetParam(), kClockOf2001, {"/?"});

@@ -244,8 +244,9 @@ Registers FakeDos::Write(Registers out) {
       static_cast<const char*>(out.cx == 0 ? nullptr : Pointer(out.dx));
   if (out.bx == kStandardOutput) {
     const std::size_t taken =
-        output_room ? std::min<std::size_t>(*output_room, out.cx) : out.cx;
-    if (output_room) *output_room -= taken;
+        output_free_bytes ? std::min<std::size_t>(*output_free_bytes, out.cx)
+                          : out.cx;
+    if (output_free_bytes) *output_free_bytes -= taken;
     if (taken > 0) console.append(bytes, taken);
     out.ax = static_cast<std::uint16_t>(taken);
     return out;
@@ -311,7 +312,10 @@ Registers FakeDos::Call(Registers in) {
   out.carry = false;
   const auto function = static_cast<std::uint8_t>(in.ax >> 8U);
   const auto sub = static_cast<std::uint8_t>(in.ax & 0xFFU);
-  if (const auto failed = Injected(out)) return *failed;
+  if (const auto failed = Injected(out)) {
+    if (function == 0x3E) handles_.erase(in.bx);
+    return *failed;
+  }
   switch (function) {
     case 0x07:
       out.ax = static_cast<std::uint16_t>((in.ax & 0xFF00U) | ReadKey());

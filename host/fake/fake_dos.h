@@ -83,7 +83,8 @@ class FakeDos {
   // and free bytes on the disk, if limited.
   std::size_t free_entries = 100;
   std::optional<std::size_t> free_bytes;
-  // The next call of each function (by AH) fails so, once.
+  // The next call of each function (by AH) fails so, once; a close that
+  // fails still frees its handle, as DOS does.
   std::map<std::uint8_t, DosFailure> failures;
 
   // Standard input and output: the console, else a file or the NUL device.
@@ -92,7 +93,7 @@ class FakeDos {
   std::string console;  // the bytes written to standard output
   // Bytes standard output can still take, if limited: redirected to a file
   // on a full disk, where a write takes only so much.
-  std::optional<std::size_t> output_room;
+  std::optional<std::size_t> output_free_bytes;
   std::string errors;  // the bytes written to standard error, the console
   bool raw = false;    // the console's raw mode
   bool break_checking = true;
@@ -114,6 +115,9 @@ class FakeDos {
   // version lacks, a handle that is not open, the handler offered a reply
   // DOS does not know. A test fails unless it is empty.
   std::vector<std::string> misuse;
+
+  // Handles of files open now.
+  [[nodiscard]] std::size_t open_handles() const { return handles_.size(); }
 
   // For dos_calls: the one way in.
   Registers Call(Registers in);

@@ -39,7 +39,8 @@ FileFacts FakeEnv::FactsAt(const std::string& path,
 FileFault FakeEnv::Judged(Judge judge, const std::string& path,
                           const FileFacts& found) {
   judged.push_back(found);
-  if (found.kind != FileFacts::Kind::kLink && !found.reopened_by_name) {
+  if ((found.kind != FileFacts::Kind::kLink && !found.reopened_by_name) ||
+      !shows_directories) {
     return judge(found, nullptr);  // opened as it was looked at
   }
   const FileFacts directory = FactsAt(path.substr(0, path.find_last_of('/')),
@@ -78,11 +79,12 @@ std::optional<LocalDate> FakeEnv::Today() {
 }
 
 bool FakeEnv::ConsoleWrite(std::string_view bytes) {
-  const std::size_t taken =
-      console_room ? std::min(*console_room, bytes.size()) : bytes.size();
+  const std::size_t taken = console_free_bytes
+                                ? std::min(*console_free_bytes, bytes.size())
+                                : bytes.size();
   console += bytes.substr(0, taken);
-  if (console_room) {
-    *console_room -= taken;
+  if (console_free_bytes) {
+    *console_free_bytes -= taken;
   }
   return taken == bytes.size();
 }
@@ -122,6 +124,11 @@ OpenResult FakeEnv::NewHandle(const std::string& path) {
   return {handle, {1, id->second}, FileFault::kNone};
 }
 
+std::string FakeEnv::FileNamed(const std::string& path) const {
+  const auto second = second_names.find(path);
+  return second == second_names.end() ? path : second->second;
+}
+
 OpenResult FakeEnv::OpenExisting(const std::string& name, Judge judge) {
   const std::string path = std::string(kDirectory) + name;
   if (FileFault fault = Injected(Call::kOpen, path, open_fault);
@@ -133,17 +140,21 @@ OpenResult FakeEnv::OpenExisting(const std::string& name, Judge judge) {
     Note("refuse", path);
     return {-1, {}, target.fault};
   }
-  if (!files.contains(target.path)) {
+  const std::string file = FileNamed(target.path);
+  if (!files.contains(file)) {
     return {-1, {}, FileFault::kNotFound};
   }
-  if (const FileFault verdict = Judged(
-          judge, target.path, FactsAt(target.path, FileFacts::Kind::kRegular));
+  FileFacts found = FactsAt(file, FileFacts::Kind::kRegular);
+  found.names += static_cast<std::uint32_t>(
+      std::count_if(second_names.begin(), second_names.end(),
+                    [&](const auto& second) { return second.second == file; }));
+  if (const FileFault verdict = Judged(judge, target.path, found);
       verdict != FileFault::kNone) {
     Note("refuse", path);
     return {-1, {}, verdict};
   }
   Note("open", path);
-  return NewHandle(target.path);
+  return NewHandle(file);
 }
 
 OpenResult FakeEnv::CreateNew(const std::string& name, Judge judge) {
@@ -160,7 +171,7 @@ OpenResult FakeEnv::CreateNew(const std::string& name, Judge judge) {
   if (const auto made = made_meanwhile.extract(target.path)) {
     files[target.path] = made.mapped();
   }
-  if (files.contains(target.path)) {
+  if (files.contains(target.path) || second_names.contains(target.path)) {
     return {-1, {}, FileFault::kExists};
   }
   files[target.path];
@@ -168,8 +179,17 @@ OpenResult FakeEnv::CreateNew(const std::string& name, Judge judge) {
   return NewHandle(target.path);
 }
 
+FakeEnv::Handle& FakeEnv::Opened(FileHandle handle, std::string_view call) {
+  const auto found = handles_.find(handle);
+  if (found == handles_.end()) {
+    throw Misuse(std::string(call) + " handle " + std::to_string(handle) +
+                 ", which is not open");
+  }
+  return found->second;
+}
+
 FileFault FakeEnv::Truncate(FileHandle handle) {
-  const Handle& open = handles_.at(handle);
+  const Handle& open = Opened(handle, "a cut of");
   if (FileFault fault = Injected(Call::kTruncate, open.path, truncate_fault);
       fault != FileFault::kNone) {
     return fault;
@@ -180,23 +200,25 @@ FileFault FakeEnv::Truncate(FileHandle handle) {
 }
 
 WriteResult FakeEnv::Write(FileHandle handle, std::string_view bytes) {
-  Handle& open = handles_.at(handle);
+  Handle& open = Opened(handle, "a write to");
   if (Failing(Call::kWrite, open.path)) {
     if (!fail_short) {
       return {0, fail_with};
     }
-    return {Put(open, bytes.substr(0, bytes.size() / 2)), fail_with};
+    return {Put(open, bytes.substr(0, bytes.size() / 2)),
+            fail_with == FileFault::kNone ? FileFault::kMediumFull : fail_with};
   }
   if (FileFault fault = Take(write_fault, open.path);
       fault != FileFault::kNone) {
     return {0, fault};
   }
   std::size_t taken = bytes.size();
-  if (room) {
-    taken = std::min(taken, *room);
-    *room -= taken;
+  if (free_bytes) {
+    taken = std::min(taken, *free_bytes);
+    *free_bytes -= taken;
   }
-  return {Put(open, bytes.substr(0, taken)), FileFault::kNone};
+  return {Put(open, bytes.substr(0, taken)),
+          taken < bytes.size() ? FileFault::kMediumFull : FileFault::kNone};
 }
 
 std::size_t FakeEnv::Put(Handle& open, std::string_view bytes) {
@@ -210,7 +232,7 @@ std::size_t FakeEnv::Put(Handle& open, std::string_view bytes) {
 }
 
 FileFault FakeEnv::Close(FileHandle handle) {
-  (void)handles_.at(handle);  // throws for a handle that is not open
+  (void)Opened(handle, "a close of");
   // Gone before anything that may fail, as the handle is invalid afterwards
   // whatever the result.
   const auto closed = handles_.extract(handle);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ class FakeEnv : public Env {
   std::string console;
   // Bytes standard output can still take, if limited, as a full disk: a
   // write beyond it is short.
-  std::optional<std::size_t> console_room;
+  std::optional<std::size_t> console_free_bytes;
   std::string errors;  // standard error
   bool interactive = false;
   int keystrokes_waited = 0;
@@ -53,6 +54,12 @@ class FakeEnv : public Env {
   // it leads to, which may be a link again, or missing. Each link is
   // judged, with its directory, before it is followed.
   std::map<std::string, std::string> links;
+  // Second names, by full path: each is another name of the file at the
+  // full path it leads to, which shows one more name for each.
+  std::map<std::string, std::string> second_names;
+  // As a host that reads no rights (Windows): no link is shown to the
+  // judge with its directory.
+  bool shows_directories = true;
   // Files that another run makes between the tool's look and its create,
   // by full path: each comes to exist, with its content, just before the
   // first create of its name.
@@ -71,18 +78,20 @@ class FakeEnv : public Env {
   std::vector<std::string> history;
 
   // Faults to inject, by full path. A fault is reported once and then
-  // cleared, except `room`, which stays.
+  // cleared, except `free_bytes`, which stays.
   std::map<std::string, FileFault> open_fault, create_fault, truncate_fault,
       write_fault, close_fault;
   std::optional<FileFault> path_fault;
-  // Bytes the medium can still take, if limited: a write beyond it is short.
-  std::optional<std::size_t> room;
+  // Bytes the medium can still take, if limited: a write beyond it takes
+  // what fits and finds the medium full.
+  std::optional<std::size_t> free_bytes;
 
   // Host operations so far (clock, path, open, create, truncate, write,
   // close; a look and the open that follows it are one), counted from 0,
   // and the one to fail, if any, with which fault.
   // With `fail_short`, a write that fails first takes half of its bytes;
-  // `fail_with` may then be kNone, for a plain short write.
+  // with `fail_with` kNone the rest finds the medium full, as a host
+  // answers a plain short write.
   std::size_t operations = 0;
   std::optional<std::size_t> fail_operation;
   FileFault fail_with = FileFault::kDeviceError;
@@ -108,8 +117,16 @@ class FakeEnv : public Env {
   WriteResult Write(FileHandle handle, std::string_view bytes) override;
   FileFault Close(FileHandle handle) override;
 
+  // The full path of the file that `path` names, through a second name.
+  [[nodiscard]] std::string FileNamed(const std::string& path) const;
   // Handles open now.
   [[nodiscard]] std::size_t open_handles() const { return handles_.size(); }
+
+  // A call through a handle that is not open (a write, cut or close after
+  // its close) is no host's case but a fault of the caller: it throws this.
+  struct Misuse : std::logic_error {
+    using std::logic_error::logic_error;
+  };
 
  protected:
   void EndProcess(int status) override;
@@ -120,6 +137,8 @@ class FakeEnv : public Env {
     std::size_t position = 0;
   };
   OpenResult NewHandle(const std::string& path);
+  // The open handle `handle`, for `call`; Misuse if it is not open.
+  Handle& Opened(FileHandle handle, std::string_view call);
   // Writes `bytes` at the handle's position; how many.
   std::size_t Put(Handle& open, std::string_view bytes);
   // Counts one operation on `path`; true if it is the one to fail.

@@ -198,6 +198,12 @@ void FakeWin32::Move(const std::wstring& from, const std::wstring& to) {
   directory_[to] = std::move(file);
 }
 
+void FakeWin32::SecondName(const std::wstring& name,
+                           const std::wstring& second) {
+  const auto found = directory_.find(name);
+  if (found != directory_.end()) directory_[second] = found->second;
+}
+
 std::string FakeWin32::Data(const std::wstring& name) const {
   const auto found = directory_.find(name);
   return found == directory_.end() ? "<missing>" : found->second->data;
@@ -242,9 +248,13 @@ HANDLE FakeWin32::Create(const wchar_t* name, DWORD access, DWORD disposition,
   if (write) write_opens.push_back({name, false});
   std::wstring at = name;
   auto found = directory_.find(at);
-  // A link is followed, one step, unless the link itself is asked for.
-  if (found != directory_.end() && IsLink(*found->second) &&
-      (flags & FILE_FLAG_OPEN_REPARSE_POINT) == 0) {
+  // Links are followed to their end, unless the link itself is asked for:
+  // as many in a row as Windows follows.
+  constexpr int kMostLinks = 63;
+  for (int followed = 0; found != directory_.end() && IsLink(*found->second) &&
+                         (flags & FILE_FLAG_OPEN_REPARSE_POINT) == 0;
+       ++followed) {
+    if (followed == kMostLinks) return Refuse(ERROR_CANT_RESOLVE_FILENAME);
     at = found->second->target;
     found = directory_.find(at);
   }
@@ -352,9 +362,11 @@ BOOL FakeWin32::Seek(HANDLE handle, LARGE_INTEGER to, DWORD method) {
 
 BOOL FakeWin32::Cut(HANDLE handle) {
   Open* open = Find(handle);
-  if (open == nullptr || open->file == nullptr) {
+  if (open == nullptr) {
+    misuse.emplace_back("a cut of a handle that is not open");
     return Fail(ERROR_INVALID_HANDLE);
   }
+  if (open->file == nullptr) return Fail(ERROR_INVALID_HANDLE);
   if ((open->access & FILE_WRITE_DATA) == 0) return Fail(ERROR_ACCESS_DENIED);
   open->file->data.resize(open->position);
   return TRUE;
@@ -366,9 +378,10 @@ BOOL FakeWin32::Write(HANDLE handle, const void* bytes, DWORD size,
   const std::string_view piece(static_cast<const char*>(bytes), size);
   if (Number(handle) == kOutput) {
     const std::size_t taken =
-        output_room ? std::min<std::size_t>(*output_room, size) : size;
+        output_free_bytes ? std::min<std::size_t>(*output_free_bytes, size)
+                          : size;
     if (size > 0 && taken == 0) return Fail(ERROR_DISK_FULL);
-    if (output_room) *output_room -= taken;
+    if (output_free_bytes) *output_free_bytes -= taken;
     output += piece.substr(0, taken);
     output_code_pages.push_back(state.code_page);
     *written = static_cast<DWORD>(taken);
@@ -380,7 +393,10 @@ BOOL FakeWin32::Write(HANDLE handle, const void* bytes, DWORD size,
     return TRUE;
   }
   Open* open = Find(handle);
-  if (open == nullptr) return Fail(ERROR_INVALID_HANDLE);
+  if (open == nullptr) {
+    misuse.emplace_back("a write to a handle that is not open");
+    return Fail(ERROR_INVALID_HANDLE);
+  }
   if ((open->access & FILE_WRITE_DATA) == 0) return Fail(ERROR_ACCESS_DENIED);
   if (open->file == nullptr) {  // NUL takes everything
     *written = size;
@@ -389,15 +405,26 @@ BOOL FakeWin32::Write(HANDLE handle, const void* bytes, DWORD size,
   Type(typed_while_writing);
   std::string& data = open->file->data;
   const std::size_t at = open->position;
+  if (free_bytes) {
+    // What fits, as on a full disk; nothing fitting fails.
+    const std::size_t fits = data.size() > at ? data.size() - at : 0;
+    size = static_cast<DWORD>(std::min<std::size_t>(size, fits + *free_bytes));
+    if (size == 0 && !piece.empty()) return Fail(ERROR_DISK_FULL);
+    *free_bytes -= at + size > data.size() ? at + size - data.size() : 0;
+  }
   if (data.size() < at + size) data.resize(at + size);
-  data.replace(at, size, piece);
+  data.replace(at, size, piece.substr(0, size));
   open->position += size;
   *written = size;
   return TRUE;
 }
 
 BOOL FakeWin32::Close(HANDLE handle) {
-  if (handles_.erase(Number(handle)) == 0) return Fail(ERROR_INVALID_HANDLE);
+  if (handles_.erase(Number(handle)) == 0) {
+    misuse.emplace_back("a close of a handle that is not open");
+    return Fail(ERROR_INVALID_HANDLE);
+  }
+  if (close_error) return Fail(*std::exchange(close_error, std::nullopt));
   return TRUE;
 }
 

@@ -55,9 +55,21 @@ class FakeWin32 {
   // Gives the file at `from` the name `to`, in place of whatever stood
   // there.
   void Move(const std::wstring& from, const std::wstring& to);
+  // Gives the file at `name` the name `second` too, as a hard link does.
+  void SecondName(const std::wstring& name, const std::wstring& second);
   // The data of the file at `name`; "<missing>" when nothing stands there.
   [[nodiscard]] std::string Data(const std::wstring& name) const;
   [[nodiscard]] bool Exists(const std::wstring& name) const;
+
+  // Bytes the volume can still take, if limited: a write takes what fits,
+  // and fails when nothing does.
+  std::optional<std::size_t> free_bytes;
+  // The next close of a file fails so; its handle is closed all the same.
+  std::optional<DWORD> close_error;
+  // What the program asked that Windows would refuse as the caller's
+  // fault: a write, cut or close through a handle that is not open. A test
+  // fails unless it is empty.
+  std::vector<std::string> misuse;
 
   // ReOpenFile by the name the handle was opened by, as wine does, rather
   // than the handle's own file, as Windows does.
@@ -109,7 +121,7 @@ class FakeWin32 {
   std::vector<UINT> output_code_pages;
   // Bytes standard output can still take, if limited, as a file on a full
   // disk: a write takes what fits, and fails when nothing does.
-  std::optional<std::size_t> output_room;
+  std::optional<std::size_t> output_free_bytes;
   // Bytes written to standard error.
   std::string errors;
 

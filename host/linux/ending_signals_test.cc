@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <iostream>
+
+#include "tests/child_process.h"
 
 namespace qvd4ren {
 namespace {
@@ -18,35 +21,37 @@ enum class Default { kNothing, kEnd, kStop, kUnsent };
 constexpr int kUnsentStatus = 3;
 
 // What the system does with `signal` when no one catches it, seen by
-// raising it in a child.
+// raising it in a child, in a group of its own, which is not orphaned, so
+// that stops stop.
 Default DefaultActionOf(int signal) {
-  const pid_t child = fork();
-  if (child == 0) {
-    setpgid(0, 0);  // a group that is not orphaned, where stops stop
-    prctl(PR_SET_DUMPABLE, 0);  // and no core files
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigaction(signal, &action, nullptr);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signal);
-    sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    if (raise(signal) != 0) _exit(kUnsentStatus);
-    // cppcheck-suppress unreachableCode ; reached when the signal does nothing
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(child, &status, WUNTRACED);
-  if (WIFSTOPPED(status)) {
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
+  testing::Child child(
+      [signal] {
+        prctl(PR_SET_DUMPABLE, 0);  // no core files
+        struct sigaction action {};
+        action.sa_handler = SIG_DFL;
+        sigaction(signal, &action, nullptr);
+        sigset_t only;
+        sigemptyset(&only);
+        sigaddset(&only, signal);
+        sigprocmask(SIG_UNBLOCK, &only, nullptr);
+        if (raise(signal) != 0) _exit(kUnsentStatus);
+        // cppcheck-suppress unreachableCode ; reached when the signal does
+        // nothing
+        _exit(0);
+      },
+      std::chrono::seconds(10));
+  if (child.StopsBy(child.deadline())) {
+    child.Kill(SIGKILL);
+    (void)child.Finish();
     return Default::kStop;
   }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == kUnsentStatus) {
+  const testing::Ended ended = child.Finish();
+  EXPECT_FALSE(ended.killed) << "neither ended nor stopped";
+  if (!ended.signalled && ended.status == kUnsentStatus) {
     return Default::kUnsent;
   }
-  return WIFSIGNALED(status) && WTERMSIG(status) == signal ? Default::kEnd
-                                                           : Default::kNothing;
+  return ended.signalled && ended.status == 128 + signal ? Default::kEnd
+                                                         : Default::kNothing;
 }
 
 TEST(EndingSignals, AreTheCatchableSignalsWhoseDefaultEndsOrStops) {

@@ -18,8 +18,8 @@
 #include "host/linux/errno_faults.h"
 #include "host/linux/keystroke.h"
 #include "host/linux/local_date.h"
+#include "host/linux/reader_wait.h"
 #include "host/linux/retry.h"
-#include "host/linux/room_wait.h"
 #include "host/linux/safe_open.h"
 
 namespace qvd4ren {
@@ -101,10 +101,10 @@ bool LinuxEnv::ConsoleIsInteractive() {
 void LinuxEnv::WaitForKeystroke() { WaitForKeystrokeOn(STDIN_FILENO); }
 
 PathResult LinuxEnv::FullPath(std::string_view name) {
-  std::array<char, PATH_MAX> room;  // filled by getcwd
+  std::array<char, PATH_MAX> on_stack;  // filled by getcwd
   std::unique_ptr<char[]> more;
-  char* buffer = room.data();
-  std::size_t size = room.size();
+  char* buffer = on_stack.data();
+  std::size_t size = on_stack.size();
   const char* found = nullptr;
   while ((found = getcwd(buffer, size)) == nullptr) {
     if (errno == ERANGE) {
@@ -161,7 +161,7 @@ WriteResult LinuxEnv::Write(FileHandle handle, std::string_view bytes) {
     });
     if (n < 0 && errno == EAGAIN) {
       // A FIFO or device that takes nothing now.
-      if (!room_.Wait(static_cast<int>(handle))) {
+      if (!reader_.Wait(static_cast<int>(handle))) {
         result.fault = FileFault::kNoDevice;
         return result;
       }
@@ -175,7 +175,7 @@ WriteResult LinuxEnv::Write(FileHandle handle, std::string_view bytes) {
       result.fault = FileFault::kMediumFull;
       return result;
     }
-    room_.Taken();
+    reader_.Taken();
     result.written += static_cast<std::size_t>(n);
   }
   return result;

@@ -2,7 +2,7 @@
 #define QVD4REN_HOST_LINUX_LINUX_ENV_H_
 
 #include "host/env.h"
-#include "host/linux/room_wait.h"
+#include "host/linux/reader_wait.h"
 
 namespace qvd4ren {
 
@@ -18,7 +18,7 @@ namespace qvd4ren {
 // its name where /proc is missing and the judge lets it be (safe_open.h).
 // A FIFO or device is written without ever blocking: a write is kNoDevice
 // once it has taken none of the tool's bytes for a second, or once the run
-// has waited five seconds in all (room_wait.h). At the key prompt, a signal
+// has waited five seconds in all (reader_wait.h). At the key prompt, a signal
 // whose default action ends or stops the process puts the terminal back
 // first, and going on after a stop takes the one-key mode again
 // (keystroke.h).
@@ -42,7 +42,7 @@ class LinuxEnv final : public Env {
   void EndProcess(int status) override;
 
  private:
-  RoomWait room_;
+  ReaderWait reader_;
 };
 
 }  // namespace qvd4ren

@@ -1,28 +1,134 @@
 #include "host/linux/linux_env.h"
 
+#include "host/env_contract.h"
 #include "host/fake/recording_judge.h"
+#include "tests/child_process.h"
 #include "tests/scratch_directory.h"
+#include "tests/write_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace qvd4ren {
 namespace {
 
 namespace fs = std::filesystem;
+
+using testing::ContractHost;
+using testing::EnvContract;
+using testing::Feature;
+
+// LinuxEnv in a scratch directory of its own, which it makes current.
+class LinuxHost : public ContractHost {
+ public:
+  LinuxHost() { getrlimit(RLIMIT_FSIZE, &limit_); }
+  ~LinuxHost() override { setrlimit(RLIMIT_FSIZE, &limit_); }
+  LinuxHost(const LinuxHost&) = delete;
+  LinuxHost& operator=(const LinuxHost&) = delete;
+
+  Env& env() override { return env_; }
+  [[nodiscard]] std::string Lacks(Feature feature) const override {
+    if (feature == Feature::kFailingClose) {
+      return "Linux closes a descriptor whatever its close reports, and no "
+             "close can be made to fail here";
+    }
+    return {};
+  }
+  void Put(const std::string& name, const std::string& bytes) override {
+    testing::WriteFile(name, bytes);
+  }
+  std::optional<std::string> Read(const std::string& name) override {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string{std::istreambuf_iterator<char>(in),
+                       std::istreambuf_iterator<char>()};
+  }
+  void PutDirectory(const std::string& name) override {
+    fs::create_directory(name);
+  }
+  void MakeReadOnly(const std::string& name) override {
+    fs::permissions(name, fs::perms::owner_read | fs::perms::group_read |
+                              fs::perms::others_read);
+  }
+  void PutSecondName(const std::string& name,
+                     const std::string& second) override {
+    fs::create_hard_link(name, second);
+  }
+  void PutLink(const std::string& name, const std::string& target) override {
+    fs::create_symlink(target, name);
+  }
+  // A file size limit, which the host takes for the medium's end: the
+  // files of the case are new, so it is the space left in them. Until the
+  // case ends.
+  void LeaveSpace(std::size_t bytes) override {
+    const rlimit end{static_cast<rlim_t>(bytes), limit_.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &end), 0);
+  }
+  void FailCloseOf(const std::string& /*name*/) override {}
+  // Standard output and error put on files for the writes, a file size
+  // limit standing for the end of standard output's disk.
+  Shown Console(std::string_view output, std::string_view errors,
+                std::optional<std::size_t> takes) override {
+    (void)std::fflush(nullptr);
+    const int out_before = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    const int err_before = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    for (const auto& [fd, name] : {std::pair{STDOUT_FILENO, "output"},
+                                   std::pair{STDERR_FILENO, "errors"}}) {
+      const int file =
+          open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      dup2(file, fd);
+      close(file);
+    }
+    if (takes) LeaveSpace(*takes);
+    const bool taken = env_.ConsoleWrite(output);
+    env_.ErrorWrite(errors);
+    setrlimit(RLIMIT_FSIZE, &limit_);
+    dup2(out_before, STDOUT_FILENO);
+    dup2(err_before, STDERR_FILENO);
+    close(out_before);
+    close(err_before);
+    return {taken, Read("output").value_or("<missing>"),
+            Read("errors").value_or("<missing>")};
+  }
+  std::optional<std::size_t> OpenFiles() override {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator("/proc/self/fd"), {}));
+  }
+  std::vector<std::string> Misuse() override { return {}; }
+
+ private:
+  ScratchDirectory dir_;
+  LinuxEnv env_;
+  rlimit limit_{};
+};
+
+INSTANTIATE_TEST_SUITE_P(Host, EnvContract,
+                         ::testing::Values(testing::HostUnderContract{
+                             "LinuxEnv",
+                             []() -> std::unique_ptr<ContractHost> {
+                               return std::make_unique<LinuxHost>();
+                             }}),
+                         testing::HostName());
 
 // Each test in a fresh current directory of its own.
 class FullPathTest : public ::testing::Test {
@@ -148,44 +254,39 @@ std::string Describe(int fd) {
   return target + std::string(kAccess[flags & O_ACCMODE]);
 }
 
-// In a forked child whose descriptors 0 to 2 all read /dev/zero, with
-// those in `closed` then closed: the three once the host is set up, and
-// where a new file lands.
+// In a child whose descriptors 0 to 2 all read /dev/zero, with those in
+// `closed` then closed: the three once the host is set up, and where a new
+// file lands.
 std::string StandardDescriptorsAfterStart(std::initializer_list<int> closed) {
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) return "no pipe";
-  const pid_t child = fork();
-  if (child == 0) {
-    // Above the standard descriptors, whichever the test started with.
-    const int out = fcntl(report[1], F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    const int zero = open("/dev/zero", O_RDONLY);
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) dup2(zero, fd);
-    if (zero > STDERR_FILENO) close(zero);
-    std::string seen;
-    {
-      const ScratchDirectory dir;
-      for (const int fd : closed) close(fd);
-      LinuxEnv env;
-      for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        seen += std::to_string(fd) + ": " + Describe(fd) + ", ";
-      }
-      const OpenResult file = env.CreateNew("WELCOME.ANS", Judging);
-      seen += file.fault == FileFault::kNone && file.handle > STDERR_FILENO
-                  ? "a new file above them"
-                  : "a new file on " + std::to_string(file.handle);
-    }
-    (void)write(out, seen.data(), seen.size());
-    _exit(0);
-  }
-  close(report[1]);
-  std::string seen;
-  char buffer[256];
-  for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;) {
-    seen.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(report[0]);
-  waitpid(child, nullptr, 0);
-  return seen;
+  const ScratchDirectory dir;
+  const fs::path report = dir.path() / "report";
+  testing::Child child(
+      [&] {
+        // Above the standard descriptors, whichever the test started with.
+        const int out = open(report.c_str(),
+                             O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int moved = fcntl(out, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        const int zero = open("/dev/zero", O_RDONLY);
+        for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) dup2(zero, fd);
+        if (zero > STDERR_FILENO) close(zero);
+        std::string seen;
+        for (const int fd : closed) close(fd);
+        LinuxEnv env;
+        for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+          seen += std::to_string(fd) + ": " + Describe(fd) + ", ";
+        }
+        const OpenResult file = env.CreateNew("WELCOME.ANS", Judging);
+        seen += file.fault == FileFault::kNone && file.handle > STDERR_FILENO
+                    ? "a new file above them"
+                    : "a new file on " + std::to_string(file.handle);
+        (void)write(moved, seen.data(), seen.size());
+        _exit(0);
+      },
+      std::chrono::seconds(10));
+  const testing::Ended ended = child.Finish();
+  EXPECT_FALSE(ended.killed);
+  std::ifstream in(report);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(LinuxEnvStart, ReopensClosedStandardDescriptorsOnDevNull) {

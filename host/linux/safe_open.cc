@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <string_view>
@@ -140,14 +141,10 @@ std::array<char, 32> ThroughDescriptor(int fd) {
   constexpr std::string_view kPrefix = "/proc/self/fd/";
   std::array<char, 32> path{};
   std::copy(kPrefix.begin(), kPrefix.end(), path.begin());
-  char* end = path.data() + kPrefix.size();
-  auto number = static_cast<unsigned>(fd);
-  char* digits = end;
-  do {
-    *end++ = static_cast<char>('0' + number % 10U);
-    number /= 10U;
-  } while (number != 0U);
-  std::reverse(digits, end);
+  // The last place stays the terminating zero.
+  (void)std::to_chars(path.data() + kPrefix.size(),
+                      path.data() + path.size() - 1,
+                      static_cast<std::uint64_t>(fd));
   return path;
 }
 

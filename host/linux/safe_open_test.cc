@@ -2,6 +2,7 @@
 
 #include "host/fake/recording_judge.h"
 #include "output/opening.h"
+#include "tests/child_process.h"
 #include "tests/scratch_directory.h"
 #include "tests/write_file.h"
 
@@ -9,11 +10,11 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -69,53 +70,20 @@ class SafeOpenTest : public ::testing::Test {
   ScratchDirectory dir_;
 };
 
-TEST_F(SafeOpenTest, AMissingFileIsCreatedAndAnExistingOneOpenedUnchanged) {
-  EXPECT_EQ(OpenExisting("WELCOME.ANS").fault, FileFault::kNotFound);
-  EXPECT_TRUE(g_judged.empty());
-  const OpenResult created = Create("WELCOME.ANS");
-  ASSERT_EQ(created.fault, FileFault::kNone);
-  close(static_cast<int>(created.handle));
-  EXPECT_EQ(Read("WELCOME.ANS"), "");
-
-  Write("WELCOME.MSG", "old screen");
-  const OpenResult opened = OpenExisting("WELCOME.MSG");
-  ASSERT_EQ(opened.fault, FileFault::kNone);
-  struct stat info {};
-  ASSERT_EQ(stat("WELCOME.MSG", &info), 0);
-  EXPECT_EQ(opened.id, (FileId{info.st_dev, info.st_ino}));
-  close(static_cast<int>(opened.handle));
-  EXPECT_EQ(Read("WELCOME.MSG"), "old screen");
-}
-
-TEST_F(SafeOpenTest, ACreateFindingTheNameTakenChangesNothing) {
-  // As another run's, made between the look and the create.
-  Write("WELCOME.ANS", "another run's");
-  const std::size_t before = OpenDescriptors();
-  EXPECT_EQ(Create("WELCOME.ANS").fault, FileFault::kExists);
-  EXPECT_EQ(OpenDescriptors(), before);
-  EXPECT_EQ(Read("WELCOME.ANS"), "another run's");
-  fs::create_directory("WELCOME.MSG");
-  EXPECT_EQ(Create("WELCOME.MSG").fault, FileFault::kExists);
-}
-
+// The kinds, names and rights beyond the contract's cases
+// (host/env_contract.h): what others may do, sticky directories, FIFOs.
 TEST_F(SafeOpenTest, TheJudgeSeesWhatStandsThereBeforeAnythingIsOpened) {
   using Access = FileFacts::Access;
   using Kind = FileFacts::Kind;
   Write("plain", "x");
   fs::permissions("plain", fs::perms::owner_read | fs::perms::owner_write |
                                fs::perms::group_read | fs::perms::others_read);
-  Write("frozen", "x");
-  fs::permissions("frozen", fs::perms::owner_read | fs::perms::group_read |
-                                fs::perms::others_read);
   Write("owner-only", "x");
   fs::permissions("owner-only", fs::perms::owner_write);
   Write("shared", "x");
   fs::permissions("shared", fs::perms::owner_write | fs::perms::group_write);
   Write("group-only", "x");
   fs::permissions("group-only", fs::perms::group_write);
-  Write("twice", "x");
-  fs::permissions("twice", fs::perms::owner_all);
-  fs::create_hard_link("twice", "twice-again");
   fs::create_directory("directory");
   fs::permissions("directory", fs::perms::all | fs::perms::sticky_bit);
   ASSERT_EQ(mkfifo("fifo", 0600), 0);
@@ -128,11 +96,9 @@ TEST_F(SafeOpenTest, TheJudgeSeesWhatStandsThereBeforeAnythingIsOpened) {
     FileFacts facts;
   } rows[] = {
       {"plain", {.others = Access::kRead}},
-      {"frozen", {.read_only = true, .others = Access::kRead}},
       {"owner-only", {}},
       {"shared", {.others = Access::kWrite}},
       {"group-only", {.others = Access::kWrite}},
-      {"twice", {.names = 2}},
       {"directory",
        {.kind = Kind::kDirectory,
         .names = 2,
@@ -393,10 +359,10 @@ TEST_F(SafeOpenTest, AtMostSoManyLinksAreFollowed) {
   EXPECT_EQ(Read("screen"), "old");
 }
 
-// In a forked child with room for `spare` descriptors above those it has:
+// In a child that may open `spare` descriptors more than it has:
 // whether a chain of links, each in a directory of its own and naming the
 // next, leads to the screen at its end.
-std::string FollowedWithRoomFor(int spare, int links) {
+std::string FollowedWithDescriptorsFor(int spare, int links) {
   fs::remove("WELCOME.ANS");
   for (int i = 0; i < links; ++i) {
     fs::remove_all("d" + std::to_string(i));
@@ -410,26 +376,27 @@ std::string FollowedWithRoomFor(int spare, int links) {
   }
   fs::create_symlink("d0/link", "WELCOME.ANS");
   testing::WriteFile("screen", "old");
-  const pid_t child = fork();
-  if (child == 0) {
-    const int lowest = fcntl(0, F_DUPFD, 0);  // the lowest free number
-    close(lowest);
-    const auto limit = static_cast<rlim_t>(lowest) + static_cast<rlim_t>(spare);
-    const rlimit room{limit, limit};
-    if (setrlimit(RLIMIT_NOFILE, &room) != 0) _exit(2);
-    const OpenResult opened = OpenExistingFile("WELCOME.ANS", Judging);
-    _exit(opened.fault == FileFault::kNone ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? std::to_string(WEXITSTATUS(status)) : "signal";
+  testing::Child child(
+      [spare] {
+        const int lowest = fcntl(0, F_DUPFD, 0);  // the lowest free number
+        close(lowest);
+        const auto limit =
+            static_cast<rlim_t>(lowest) + static_cast<rlim_t>(spare);
+        const rlimit descriptors{limit, limit};
+        if (setrlimit(RLIMIT_NOFILE, &descriptors) != 0) _exit(2);
+        const OpenResult opened = OpenExistingFile("WELCOME.ANS", Judging);
+        _exit(opened.fault == FileFault::kNone ? 0 : 1);
+      },
+      std::chrono::seconds(10));
+  const testing::Ended ended = child.Finish();
+  return ended.signalled ? "signal" : std::to_string(ended.status);
 }
 
 TEST_F(SafeOpenTest, AChainThroughDirectoriesHoldsNoDescriptorPerStep) {
   // The directory, the link or directory looked at, and the file opened,
   // however long the chain; with one fewer the open cannot be made.
-  EXPECT_EQ(FollowedWithRoomFor(3, kMostLinks - 1), "0");
-  EXPECT_EQ(FollowedWithRoomFor(2, kMostLinks - 1), "1");
+  EXPECT_EQ(FollowedWithDescriptorsFor(3, kMostLinks - 1), "0");
+  EXPECT_EQ(FollowedWithDescriptorsFor(2, kMostLinks - 1), "1");
 }
 
 TEST_F(SafeOpenTest, ALinkTheJudgeRefusesIsNotFollowed) {

@@ -96,15 +96,16 @@ HANDLE OpenForWriting(const Win32Calls& calls, const std::wstring& name,
                            disposition, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
 }
 
-// The name itself looked at, never what a link at it names (no link is
-// followed: docs/chosen-on-purpose.md), and a directory too: for its
-// attributes only, which no share mode keeps out.
-HANDLE Look(const Win32Calls& calls, const std::wstring& name) {
+// What stands at the name looked at, the name itself, or with `follow`
+// what the system finds at the end of a link there; a directory too. For
+// its attributes only, which no share mode keeps out.
+HANDLE Look(const Win32Calls& calls, const std::wstring& name, bool follow) {
+  const DWORD flags =
+      FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
   return calls.CreateFileW(
       name.c_str(), FILE_READ_ATTRIBUTES,
       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
-      nullptr);
+      OPEN_EXISTING, flags, nullptr);
 }
 
 OpenResult Failed(HostCall call) {
@@ -137,12 +138,17 @@ OpenResult Identified(const Win32Calls& calls, HANDLE handle, HostCall call) {
   return {AsFileHandle(handle), IdOf(info), FileFault::kNone};
 }
 
-// The directory that holds a name, as this host shows it to the judge where
-// it opens a file by its name again: it tells no owners or rights.
-constexpr FileFacts kDirectory{.kind = FileFacts::Kind::kDirectory};
+// A symbolic link or a junction, or a reparse point whose kind cannot be
+// told: anything but a file kept by a file system filter.
+bool IsLink(const Win32Calls& calls, HANDLE look) {
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  return calls.GetFileInformationByHandleEx(look, FileAttributeTagInfo, &tag,
+                                            sizeof tag) == FALSE ||
+         IsReparseTagNameSurrogate(tag.ReparseTag);
+}
 
-// Opens for writing the file `name` looked at as `look`, if it is no link
-// and `judge` lets it be.
+// Opens for writing the file `name` looked at as `look`, as `judge` lets
+// it be; `look` stays open.
 OpenResult OpenLooked(const Win32Calls& calls, const std::wstring& name,
                       HANDLE look, Judge judge) {
   using Kind = FileFacts::Kind;
@@ -163,24 +169,31 @@ OpenResult OpenLooked(const Win32Calls& calls, const std::wstring& name,
   }
   const DWORD attributes = info.dwFileAttributes;
   const bool reparse = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-  FILE_ATTRIBUTE_TAG_INFO tag{};
-  if (reparse && (calls.GetFileInformationByHandleEx(
-                      look, FileAttributeTagInfo, &tag, sizeof tag) == FALSE ||
-                  IsReparseTagNameSurrogate(tag.ReparseTag))) {
-    // A symbolic link or a junction: whoever could write the directory may
-    // have put it there.
-    return Refused(FileFault::kAccessDenied);
-  }
+  const bool link = reparse && IsLink(calls, look);
   const FileFacts facts{
-      .kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Kind::kDirectory
-                                                           : Kind::kRegular,
+      .kind = link                                           ? Kind::kLink
+              : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Kind::kDirectory
+                                                             : Kind::kRegular,
       .names = info.nNumberOfLinks,
       .read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0,
-      .reopened_by_name = reparse,
   };
-  if (const FileFault verdict = judge(facts, reparse ? &kDirectory : nullptr);
+  // Never a directory's facts: this host reads no owners or rights, so it
+  // cannot tell who may have named a link, and it opens no file but the
+  // one it looked at.
+  if (const FileFault verdict = judge(facts, nullptr);
       verdict != FileFault::kNone) {
     return Refused(verdict);
+  }
+  if (link) {
+    // Followed by the system, to whatever stands at the end of it: it
+    // follows every link on the way, so what it finds there is none.
+    const HANDLE target = Look(calls, name, true);
+    if (target == INVALID_HANDLE_VALUE) {
+      return Failed(HostCall::kOpenExisting);
+    }
+    const OpenResult opened = OpenLooked(calls, name, target, judge);
+    calls.CloseHandle(target);
+    return opened;
   }
   // The look's own file again; but data kept by a file system filter (a
   // file held in the cloud, a deduplicated file) is written through the
@@ -255,7 +268,7 @@ PathResult WindowsEnv::FullPath(std::string_view name) {
 
 OpenResult WindowsEnv::OpenExisting(const std::string& name, Judge judge) {
   const std::wstring wide = Wide(name);
-  const HANDLE look = Look(calls_, wide);
+  const HANDLE look = Look(calls_, wide, false);
   if (look == INVALID_HANDLE_VALUE) {
     return Failed(HostCall::kOpenExisting);
   }

@@ -15,15 +15,18 @@ struct Win32Calls;  // win32_calls.h
 // shows code page 437 until the process ends.
 //
 // The files: readers and other writers may keep them open, one that keeps
-// writers out gives a sharing violation. A symbolic link or junction at the
-// name is never followed (kAccessDenied). An existing file is looked at for
-// its attributes only, then the very file looked at is opened again for
-// writing (ReOpenFile); a file kept by a file system filter is opened again
-// by its name, and must be the one looked at. Files have no owner the tool
-// judges. No pipe can stand at a name in a directory, so a write never
-// waits for a reader. At the key prompt Ctrl+C is a key, and a console
-// event that ends the process puts the console back first
-// (windows_console.h).
+// writers out gives a sharing violation. What stands at a name is looked at
+// for its attributes only; this host reads no owners or rights, so it shows
+// the judge no directory: a symbolic link or junction at the name is shown
+// as a link, which the tool's judge then refuses (output/opening.h,
+// docs/chosen-on-purpose.md), and one that a judge lets be is followed by
+// the system to its end. The file judged is opened again for writing as the
+// very file looked at (ReOpenFile), or, where a file system filter keeps it,
+// by its name, and then only if it is still the file looked at. A create
+// never goes through a link: one at the name is kExists. No pipe can stand
+// at a name in a directory, so a write never waits for a reader. At the key
+// prompt Ctrl+C is a key, and a console event that ends the process puts the
+// console back first (windows_console.h).
 class WindowsEnv final : public Env {
  public:
   // On the system's own calls.

@@ -7,15 +7,20 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/env_contract.h"
 #include "host/fake/fake_env.h"
 #include "host/fake/fake_win32.h"
 #include "host/fake/recording_judge.h"
+#include "output/opening.h"
 #include "output/run.h"
 #include "output/startup_checks.h"
 #include "tests/expected_text.h"
+#include "tests/scratch_directory.h"
 #include "tests/write_file.h"
 #include "welcome/program.h"
 #include "welcome/welcome_run.h"
@@ -25,32 +30,188 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using testing::ContractHost;
+using testing::EnvContract;
+using testing::Feature;
+
+std::string ReadFile(const fs::path& name) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return "<missing>";
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::wstring Wide(const std::string& name) {
+  return {name.begin(), name.end()};
+}
+
+// The host on the system's own calls (wine's, in the tests) in a scratch
+// directory of its own.
+class SystemHost : public ContractHost {
+ public:
+  Env& env() override { return env_; }
+  [[nodiscard]] std::string Lacks(Feature feature) const override {
+    switch (feature) {
+      case Feature::kLinks:
+        return "no program here can make a link that the system's calls "
+               "show as one (wine shows a Linux link as a plain file)";
+      case Feature::kLimitedSpace:
+        return "no volume here can be made to fill";
+      case Feature::kFailingClose:
+        return "no close can be made to fail here";
+      case Feature::kLimitedOutput:
+        return "no file here can be made to fill";
+      case Feature::kSecondNames:
+      case Feature::kExclusiveCreate:
+        return {};
+    }
+    return {};
+  }
+  void Put(const std::string& name, const std::string& bytes) override {
+    testing::WriteFile(name, bytes);
+  }
+  std::optional<std::string> Read(const std::string& name) override {
+    if (!fs::exists(name)) return std::nullopt;
+    return ReadFile(name);
+  }
+  void PutDirectory(const std::string& name) override {
+    fs::create_directory(name);
+  }
+  void MakeReadOnly(const std::string& name) override {
+    ASSERT_TRUE(
+        SetFileAttributesW(Wide(name).c_str(), FILE_ATTRIBUTE_READONLY));
+  }
+  void PutSecondName(const std::string& name,
+                     const std::string& second) override {
+    ASSERT_TRUE(
+        CreateHardLinkW(Wide(second).c_str(), Wide(name).c_str(), nullptr));
+  }
+  void PutLink(const std::string& /*name*/,
+               const std::string& /*target*/) override {
+    ADD_FAILURE() << Lacks(Feature::kLinks);
+  }
+  void LeaveSpace(std::size_t /*bytes*/) override {
+    ADD_FAILURE() << Lacks(Feature::kLimitedSpace);
+  }
+  void FailCloseOf(const std::string& /*name*/) override {
+    ADD_FAILURE() << Lacks(Feature::kFailingClose);
+  }
+  // Standard output and error set to files for the writes.
+  Shown Console(std::string_view output, std::string_view errors,
+                std::optional<std::size_t> /*takes*/) override {
+    const HANDLE out_before = GetStdHandle(STD_OUTPUT_HANDLE);
+    const HANDLE err_before = GetStdHandle(STD_ERROR_HANDLE);
+    const auto create = [](const wchar_t* name) {
+      return CreateFileW(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    const HANDLE out = create(L"output");
+    const HANDLE err = create(L"errors");
+    SetStdHandle(STD_OUTPUT_HANDLE, out);
+    SetStdHandle(STD_ERROR_HANDLE, err);
+    const bool taken = env_.ConsoleWrite(output);
+    env_.ErrorWrite(errors);
+    SetStdHandle(STD_OUTPUT_HANDLE, out_before);
+    SetStdHandle(STD_ERROR_HANDLE, err_before);
+    CloseHandle(out);
+    CloseHandle(err);
+    return {taken, ReadFile("output"), ReadFile("errors")};
+  }
+  // A process's handles are not counted here.
+  std::optional<std::size_t> OpenFiles() override { return std::nullopt; }
+  std::vector<std::string> Misuse() override { return {}; }
+
+ private:
+  ScratchDirectory dir_;
+  WindowsEnv env_;
+};
+
+// The host on the double of the system's calls, which shows what wine
+// cannot: links, a full volume, a failing close.
+class DoubleHost : public ContractHost {
+ public:
+  Env& env() override { return env_; }
+  [[nodiscard]] std::string Lacks(Feature /*feature*/) const override {
+    return {};
+  }
+  void Put(const std::string& name, const std::string& bytes) override {
+    win32_.Put(Wide(name), {.data = bytes});
+  }
+  std::optional<std::string> Read(const std::string& name) override {
+    if (!win32_.Exists(Wide(name))) return std::nullopt;
+    return win32_.Data(Wide(name));
+  }
+  void PutDirectory(const std::string& name) override {
+    win32_.Put(Wide(name), {.kind = FakeWin32::File::Kind::kDirectory});
+  }
+  void MakeReadOnly(const std::string& name) override {
+    win32_.Put(Wide(name),
+               {.data = win32_.Data(Wide(name)), .read_only = true});
+  }
+  void PutSecondName(const std::string& name,
+                     const std::string& second) override {
+    win32_.SecondName(Wide(name), Wide(second));
+  }
+  void PutLink(const std::string& name, const std::string& target) override {
+    win32_.Put(Wide(name), FakeWin32::Link(Wide(target)));
+  }
+  void LeaveSpace(std::size_t bytes) override { win32_.free_bytes = bytes; }
+  void FailCloseOf(const std::string& /*name*/) override {
+    win32_.close_error = ERROR_NETNAME_DELETED;
+  }
+  Shown Console(std::string_view output, std::string_view errors,
+                std::optional<std::size_t> takes) override {
+    win32_.output.clear();
+    win32_.errors.clear();
+    win32_.output_free_bytes = takes;
+    const bool taken = env_.ConsoleWrite(output);
+    env_.ErrorWrite(errors);
+    win32_.output_free_bytes.reset();
+    return {taken, win32_.output, win32_.errors};
+  }
+  std::optional<std::size_t> OpenFiles() override {
+    return win32_.open_files();
+  }
+  std::vector<std::string> Misuse() override { return win32_.misuse; }
+
+ private:
+  FakeWin32 win32_;  // before the host, which asks it as it starts
+  WindowsEnv env_{FakeWin32::Calls()};
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, EnvContract,
+    ::testing::Values(
+        testing::HostUnderContract{"WindowsEnvOnTheSystem",
+                                   []() -> std::unique_ptr<ContractHost> {
+                                     return std::make_unique<SystemHost>();
+                                   }},
+        testing::HostUnderContract{"WindowsEnvOnTheDouble",
+                                   []() -> std::unique_ptr<ContractHost> {
+                                     return std::make_unique<DoubleHost>();
+                                   }}),
+    testing::HostName());
+
+TEST(FakeWin32, AWriteOrCloseThroughAClosedHandleIsFlagged) {
+  FakeWin32 win32;
+  WindowsEnv env(FakeWin32::Calls());
+  const OpenResult created = env.CreateNew("WELCOME.ANS", JudgeExisting);
+  ASSERT_EQ(created.fault, FileFault::kNone);
+  EXPECT_EQ(env.Close(created.handle), FileFault::kNone);
+  EXPECT_TRUE(win32.misuse.empty());
+  (void)env.Write(created.handle, "late");
+  EXPECT_EQ(win32.misuse.size(), 1U);
+  (void)env.Close(created.handle);
+  EXPECT_EQ(win32.misuse.size(), 2U);
+}
+
 // Each test in a fresh current directory of its own, with a judge that
 // lets every file be.
 class WindowsFilesTest : public ::testing::Test {
  protected:
-  WindowsFilesTest()
-      : dir_(fs::temp_directory_path() /
-             ("qvd4ren-host-" + std::to_string(GetCurrentProcessId()))),
-        previous_(fs::current_path()) {
-    fs::remove_all(dir_);
-    fs::create_directory(dir_);
-    fs::current_path(dir_);
-    ResetJudging();
-  }
-  ~WindowsFilesTest() override {
-    g_while_judging = nullptr;
-    fs::current_path(previous_);
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  WindowsFilesTest() { ResetJudging(); }
+  ~WindowsFilesTest() override { g_while_judging = nullptr; }
 
-  static std::string Read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return "<missing>";
-    return {std::istreambuf_iterator<char>(in),
-            std::istreambuf_iterator<char>()};
-  }
+  static std::string Read(const std::string& name) { return ReadFile(name); }
   static void Write(const std::string& name, const std::string& bytes) {
     testing::WriteFile(name, bytes);
   }
@@ -63,21 +224,9 @@ class WindowsFilesTest : public ::testing::Test {
     return opened.fault;
   }
 
+  ScratchDirectory dir_;
   WindowsEnv env_;
-
- private:
-  fs::path dir_;
-  fs::path previous_;
 };
-
-TEST_F(WindowsFilesTest, ACreateFindingTheNameTakenChangesNothing) {
-  // As another run's, made between the look and the create.
-  Write("WELCOME.ANS", "another run's");
-  EXPECT_EQ(env_.CreateNew("WELCOME.ANS", Judging).fault, FileFault::kExists);
-  EXPECT_EQ(Read("WELCOME.ANS"), "another run's");
-  fs::create_directory("WELCOME.MSG");
-  EXPECT_EQ(env_.CreateNew("WELCOME.MSG", Judging).fault, FileFault::kExists);
-}
 
 TEST_F(WindowsFilesTest, TwoRunsMayHoldOneFileAtOnce) {
   Write("WELCOME.ANS", "another run's");
@@ -89,45 +238,6 @@ TEST_F(WindowsFilesTest, TwoRunsMayHoldOneFileAtOnce) {
   EXPECT_EQ(env_.Close(again.handle), FileFault::kNone);
   EXPECT_EQ(env_.Close(first.handle), FileFault::kNone);
   EXPECT_EQ(Read("WELCOME.ANS"), "another run's");
-}
-
-TEST_F(WindowsFilesTest, TheJudgeSeesWhatStandsThereBeforeAnythingIsOpened) {
-  using Kind = FileFacts::Kind;
-  Write("plain", "x");
-  Write("frozen", "x");
-  ASSERT_TRUE(SetFileAttributesW(L"frozen", FILE_ATTRIBUTE_READONLY));
-  Write("twice", "x");
-  ASSERT_TRUE(CreateHardLinkW(L"twice-again", L"twice", nullptr));
-  fs::create_directory("directory");
-  const struct {
-    const char* name;
-    Kind kind;
-    std::uint32_t names;
-    bool read_only;
-  } rows[] = {
-      {"plain", Kind::kRegular, 1, false},
-      {"frozen", Kind::kRegular, 1, true},
-      {"twice", Kind::kRegular, 2, false},
-      {"directory", Kind::kDirectory, 1, false},
-  };
-  g_verdict = FileFault::kAccessDenied;
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    g_judged.clear();
-    EXPECT_EQ(env_.OpenExisting(row.name, Judging).fault,
-              FileFault::kAccessDenied);
-    ASSERT_EQ(g_judged.size(), 1U);
-    EXPECT_EQ(g_judged[0].kind, row.kind);
-    if (row.kind == Kind::kRegular) {
-      EXPECT_EQ(g_judged[0].names, row.names);
-    }
-    EXPECT_EQ(g_judged[0].read_only, row.read_only);
-    EXPECT_TRUE(g_judged[0].trusted_owner);
-  }
-  // Refused, so never opened for writing: a share mode that keeps writers
-  // out would not have let the open pass.
-  EXPECT_EQ(Read("plain"), "x");
-  ASSERT_TRUE(SetFileAttributesW(L"frozen", FILE_ATTRIBUTE_NORMAL));
 }
 
 TEST_F(WindowsFilesTest, TheFileOpenedIsTheOneJudged) {
@@ -163,6 +273,8 @@ struct FreshJudge {
   }
 };
 
+// A link is shown to the judge as a link, and without its directory, whose
+// rights this host does not read: the tool's judge refuses it.
 TEST(WindowsHost, ALinkAtEitherNameIsRefusedAndNothingOpenedThroughIt) {
   using Kind = FakeWin32::File::Kind;
   const struct {
@@ -184,7 +296,6 @@ TEST(WindowsHost, ALinkAtEitherNameIsRefusedAndNothingOpenedThroughIt) {
   for (const char* name : {"WELCOME.ANS", "WELCOME.MSG"}) {
     for (const auto& row : rows) {
       SCOPED_TRACE(std::string(name) + ", " + row.what);
-      const FreshJudge fresh_judge;
       FakeWin32 win32;
       WindowsEnv env(FakeWin32::Calls());
       const std::wstring wide(name, name + std::strlen(name));
@@ -196,12 +307,11 @@ TEST(WindowsHost, ALinkAtEitherNameIsRefusedAndNothingOpenedThroughIt) {
         win32.Put(wide, row.file);
       }
       // The first turn of an output file's opening.
-      OpenResult opened = env.OpenExisting(name, Judging);
+      OpenResult opened = env.OpenExisting(name, JudgeExisting);
       if (opened.fault == FileFault::kNotFound) {
-        opened = env.CreateNew(name, Judging);
+        opened = env.CreateNew(name, JudgeExisting);
       }
       EXPECT_EQ(opened.fault, row.fault);
-      EXPECT_TRUE(g_judged.empty());
       // The create that finds the link is asked for the name itself, and
       // refused; nothing else is ever asked for writing.
       using Asked = std::vector<FakeWin32::WriteOpen>;
@@ -211,6 +321,38 @@ TEST(WindowsHost, ALinkAtEitherNameIsRefusedAndNothingOpenedThroughIt) {
       EXPECT_FALSE(win32.Exists(L"missing"));
       EXPECT_EQ(win32.open_files(), 0U);
     }
+  }
+}
+
+TEST(WindowsHost, ALinkIsShownAsALinkAndFollowedOnlyAsTheJudgeSays) {
+  for (const FileFault verdict : {FileFault::kAccessDenied, FileFault::kNone}) {
+    SCOPED_TRACE(verdict == FileFault::kNone ? "let be" : "refused");
+    ResetJudging();
+    g_verdict = verdict;
+    FakeWin32 win32;
+    WindowsEnv env(FakeWin32::Calls());
+    win32.Put(L"target", {.data = "old"});
+    win32.Put(L"relay", FakeWin32::Link(L"target"));
+    win32.Put(L"WELCOME.ANS", FakeWin32::Link(L"relay"));
+    const OpenResult opened = env.OpenExisting("WELCOME.ANS", Judging);
+    EXPECT_EQ(opened.fault, verdict);
+    ASSERT_FALSE(g_judged.empty());
+    EXPECT_EQ(g_judged[0].kind, FileFacts::Kind::kLink);
+    EXPECT_FALSE(g_directories[0].has_value());
+    if (verdict == FileFault::kNone) {
+      // The system follows the rest of the way; the file at its end is
+      // judged as what it is.
+      ASSERT_EQ(g_judged.size(), 2U);
+      EXPECT_EQ(g_judged[1].kind, FileFacts::Kind::kRegular);
+      EXPECT_EQ(env.Write(opened.handle, "new").fault, FileFault::kNone);
+      EXPECT_EQ(env.Close(opened.handle), FileFault::kNone);
+      EXPECT_EQ(win32.Data(L"target"), "new");
+    } else {
+      EXPECT_EQ(g_judged.size(), 1U);
+      EXPECT_TRUE(win32.write_opens.empty());
+      EXPECT_EQ(win32.Data(L"target"), "old");
+    }
+    EXPECT_EQ(win32.open_files(), 0U);
   }
 }
 
@@ -270,21 +412,6 @@ TEST(WindowsHost, AFileSwappedBetweenTheLookAndTheOpenIsNotWritten) {
 // ---------------------------------------------------------------------------
 // The standard handles, through the double.
 
-// Standard output says whether it took every byte, as a file on a full
-// disk takes some or none; standard error is a handle of its own.
-TEST(WindowsHost, AConsoleWriteSaysWhetherItTookEveryByte) {
-  FakeWin32 win32;
-  WindowsEnv env(FakeWin32::Calls());
-  EXPECT_TRUE(env.ConsoleWrite("banner"));
-  // cppcheck-suppress unreadVariable ; read through the Win32 calls
-  win32.output_room = 3;
-  EXPECT_FALSE(env.ConsoleWrite("banner"));
-  EXPECT_FALSE(env.ConsoleWrite("x"));
-  EXPECT_EQ(win32.output, "bannerban");
-  env.ErrorWrite("message\r\n");
-  EXPECT_EQ(win32.errors, "message\r\n");
-}
-
 constexpr About kWindowsAbout = {.name = "qvd4ren",
                                  .version = "1.0.0",
                                  .platform = "64-bit Windows",
@@ -294,7 +421,7 @@ constexpr About kWindowsAbout = {.name = "qvd4ren",
 
 int RunProgramOn(WindowsEnv& env, const std::vector<const char*>& words) {
   return ExitStatusOf(
-      [&] { RunProgram(env, words, kWindowsAbout, kTextRoom); });
+      [&] { RunProgram(env, words, kWindowsAbout, kTextMemory); });
 }
 
 // Whatever the computer's clock says.
@@ -323,13 +450,13 @@ TEST(WindowsHost, ADateThatIsNoDayEndsWithStatusTwoAndALine) {
 }
 
 TEST(WindowsHost, HelpThatCannotBeWrittenEndsWithStatusOne) {
-  for (const std::size_t room : {0U, 10U}) {
+  for (const std::size_t free_bytes : {0U, 10U}) {
     FakeWin32 win32;
     // cppcheck-suppress unreadVariable ; read through the Win32 calls
-    win32.output_room = room;
+    win32.output_free_bytes = free_bytes;
     WindowsEnv env(FakeWin32::Calls());
-    EXPECT_EQ(RunProgramOn(env, {"/?"}), 1) << room;
-    EXPECT_EQ(win32.output.size(), room);
+    EXPECT_EQ(RunProgramOn(env, {"/?"}), 1) << free_bytes;
+    EXPECT_EQ(win32.output.size(), free_bytes);
     EXPECT_EQ(win32.errors, "qvd4ren: cannot write to standard output\r\n");
   }
 }

@@ -31,6 +31,6 @@ SECTIONS
    none. */
 ASSERT(SIZEOF(.init_array) == 0, "static constructors cannot run")
 ASSERT(__bss_end <= QVD4REN_DOS_DATA_LIMIT,
-       "the program leaves too little room in its segment")
+       "the program leaves too little space in its segment")
 /* For the build's checks, in the ELF file alone. */
 qvd4ren_data_limit = QVD4REN_DOS_DATA_LIMIT;

@@ -10,10 +10,10 @@
 namespace qvd4ren::dos {
 namespace {
 
-// The words SplitCommandTail finds in `tail`, with room for the longest.
+// The words SplitCommandTail finds in `tail`, with space for the longest.
 std::vector<std::string> WordsOf(std::string_view tail) {
-  std::array<char, kTailRoom + 1> text{};
-  std::array<char*, (kTailRoom + 1) / 2 + 1> words{};
+  std::array<char, kLongestTail + 1> text{};
+  std::array<char*, (kLongestTail + 1) / 2 + 1> words{};
   const int count = SplitCommandTail(tail, text.data(), words.data());
   std::vector<std::string> found;
   found.reserve(static_cast<std::size_t>(count));
@@ -40,17 +40,17 @@ TEST(CommandTail, WordsArePartedByBlanksAndTabs) {
 
 TEST(CommandTail, TheLongestTailHoldsAsManyWordsAsFit) {
   std::string tail;
-  while (tail.size() + 2 <= kTailRoom) tail += " x";
+  while (tail.size() + 2 <= kLongestTail) tail += " x";
   tail += ' ';
-  ASSERT_EQ(tail.size(), kTailRoom);
-  EXPECT_EQ(WordsOf(tail).size(), kTailRoom / 2);
-  const std::string one_word(kTailRoom, 'w');
+  ASSERT_EQ(tail.size(), kLongestTail);
+  EXPECT_EQ(WordsOf(tail).size(), kLongestTail / 2);
+  const std::string one_word(kLongestTail, 'w');
   EXPECT_EQ(WordsOf(one_word), std::vector<std::string>{one_word});
   std::string words_only;
-  while (words_only.size() + 2 <= kTailRoom) words_only += "x ";
+  while (words_only.size() + 2 <= kLongestTail) words_only += "x ";
   words_only += 'x';
-  ASSERT_EQ(words_only.size(), kTailRoom);
-  EXPECT_EQ(WordsOf(words_only).size(), (kTailRoom + 1) / 2);
+  ASSERT_EQ(words_only.size(), kLongestTail);
+  EXPECT_EQ(WordsOf(words_only).size(), (kLongestTail + 1) / 2);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace qvd4ren::dos {
 // program's one segment between its data and its stack. Each block starts
 // with a header holding its size; the blocks lie end to end, so the heap
 // needs no list of its own, and free neighbours are joined as the search
-// for room passes them. A run allocates a few dozen small blocks, so a
+// for space passes them. A run allocates a few dozen small blocks, so a
 // search through all of them costs nothing worth saving.
 class Heap {
  public:

@@ -8,19 +8,19 @@
 
 // The end of the code and data at most, which the linker holds the
 // program to: the rest of the segment is the stack's and the heap's, with
-// room to spare for a DOS that gives the program less than all of it.
+// memory to spare for a DOS that gives the program less than all of it.
 #define QVD4REN_DOS_DATA_LIMIT 0xC000
 
-// The stack's room: a run goes about 2.2 KB deep.
-#define QVD4REN_DOS_STACK_ROOM 0x1800
+// The stack's size: a run goes about 2.2 KB deep.
+#define QVD4REN_DOS_STACK_SIZE 0x1800
 
 // The least heap a run can start with: a whole run takes about 1.1 KB at
 // most, for its two file records and its texts.
-#define QVD4REN_DOS_HEAP_ROOM 0x1000
+#define QVD4REN_DOS_LEAST_HEAP 0x1000
 
 #define QVD4REN_DOS_SEGMENT_END 0x10000
 
-#if QVD4REN_DOS_DATA_LIMIT + QVD4REN_DOS_STACK_ROOM + QVD4REN_DOS_HEAP_ROOM > \
+#if QVD4REN_DOS_DATA_LIMIT + QVD4REN_DOS_STACK_SIZE + QVD4REN_DOS_LEAST_HEAP > \
     QVD4REN_DOS_SEGMENT_END
 #error "the segment cannot hold the code and data, the stack and the heap"
 #endif
@@ -30,8 +30,8 @@
 
 namespace qvd4ren::dos {
 
-inline constexpr std::size_t kStackRoom = QVD4REN_DOS_STACK_ROOM;
-inline constexpr std::size_t kHeapRoom = QVD4REN_DOS_HEAP_ROOM;
+inline constexpr std::size_t kStackSize = QVD4REN_DOS_STACK_SIZE;
+inline constexpr std::size_t kLeastHeap = QVD4REN_DOS_LEAST_HEAP;
 
 }  // namespace qvd4ren::dos
 #endif

@@ -28,7 +28,7 @@ extern "C" {
 // empty, as DOS 2 keeps none that a .COM could find, then the words of the
 // command tail, then a null pointer.
 int ProgramArgumentCount;
-char* ProgramArguments[1 + (qvd4ren::dos::kTailRoom + 1) / 2 + 1];
+char* ProgramArguments[1 + (qvd4ren::dos::kLongestTail + 1) / 2 + 1];
 }
 // NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables,readability-identifier-naming)
 
@@ -48,7 +48,7 @@ namespace {
 }
 
 // The command tail's words, each ended by a zero byte.
-char g_tail_words[kTailRoom + 1];
+char g_tail_words[kLongestTail + 1];
 char g_no_name[1];
 
 // The words of the command tail that DOS leaves in the program segment
@@ -59,7 +59,7 @@ void ReadCommandTail() {
   // NOLINTNEXTLINE(performance-no-int-to-ptr): where DOS puts it
   const auto* tail = reinterpret_cast<const char*>(0x80);
   const std::size_t length =
-      std::min<std::size_t>(static_cast<std::uint8_t>(tail[0]), kTailRoom);
+      std::min<std::size_t>(static_cast<std::uint8_t>(tail[0]), kLongestTail);
   ProgramArguments[0] = g_no_name;
   ProgramArgumentCount =
       1 + SplitCommandTail(std::string_view(tail + 1, length), g_tail_words,
@@ -71,7 +71,7 @@ void ReadCommandTail() {
 }  // namespace qvd4ren::dos
 
 // Called by start.S before main, on the stack DOS gave. Returns only when
-// the program can run: the DOS version checked first, then the room in the
+// the program can run: the DOS version checked first, then the memory in the
 // segment; then main's arguments are made. The zeroed data is not zeroed
 // yet, so nothing here may use it before it is.
 extern "C" void PrepareProgram() {
@@ -89,12 +89,12 @@ extern "C" void PrepareProgram() {
   std::byte stack_mark{};
   const auto top = reinterpret_cast<std::uintptr_t>(&stack_mark);
   const auto data_end = reinterpret_cast<std::uintptr_t>(__bss_end);
-  if (top < data_end + kStackRoom + kHeapRoom) {
+  if (top < data_end + kStackSize + kLeastHeap) {
     StartupError("Out of memory");
   }
   std::memset(__bss_start, 0,
               static_cast<std::size_t>(__bss_end - __bss_start));
-  ProgramHeap().Reset(std::span(__bss_end, top - kStackRoom - data_end));
+  ProgramHeap().Reset(std::span(__bss_end, top - kStackSize - data_end));
   ReadCommandTail();
 }
 

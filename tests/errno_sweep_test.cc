@@ -1,5 +1,5 @@
 // The real binary with one call on its output files failing, for every such
-// call of a whole run and every errno below: the end-to-end fault sweep.
+// call of a whole run and every errno below: the errno sweep.
 //
 // A preloaded library (tests/fault_preload.cc) fails the k-th call. It
 // counts only the opens of WELCOME.ANS and WELCOME.MSG, the writes, cuts,
@@ -104,7 +104,7 @@ std::string KindOf(const std::string& call) {
 // fails with the faults of the medium and the device, with a refusal, or
 // with "Too many files" for anything else; writing out (the cut, the
 // write) and closing fail with the faults of the medium and the device,
-// with "Disk full" for no room, and with "Path/File access error" for
+// with "Disk full" for no space, and with "Path/File access error" for
 // anything else.
 std::string ExpectedMessage(const std::string& kind, int error) {
   if (kind == "getcwd") return "Device unavailable";
@@ -140,9 +140,9 @@ std::string ExpectedMessage(const std::string& kind, int error) {
   return ::testing::AssertionSuccess();
 }
 
-class FaultSweepTest : public ::testing::TestWithParam<Sweep> {};
+class ErrnoSweep : public ::testing::TestWithParam<Sweep> {};
 
-TEST_P(FaultSweepTest, EveryCallFailingInTurnLeavesOneReportAndSoundFiles) {
+TEST_P(ErrnoSweep, EveryCallFailingInTurnLeavesOneReportAndSoundFiles) {
   if (UnderWine()) {
     GTEST_SKIP() << "under wine the calls counted are wine's, not the tool's";
   }
@@ -215,7 +215,7 @@ TEST_P(FaultSweepTest, EveryCallFailingInTurnLeavesOneReportAndSoundFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Screens, FaultSweepTest,
+    Screens, ErrnoSweep,
     ::testing::Values(
         Sweep{"normal", "1994-06-04 12:00:00", "06-04-1994", false},
         Sweep{"normal", "1994-06-04 12:00:00", "06-04-1994", true},

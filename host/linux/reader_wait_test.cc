@@ -1,4 +1,4 @@
-#include "host/linux/room_wait.h"
+#include "host/linux/reader_wait.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -37,9 +37,9 @@ class Pipe {
   int ends_[2] = {-1, -1};
 };
 
-TEST(RoomWait, GivesUpWhenNothingOfTheToolsIsTakenForTenSlices) {
+TEST(ReaderWait, GivesUpWhenNothingOfTheToolsIsTakenForTenSlices) {
   const Pipe pipe(true);
-  RoomWait wait(0);
+  ReaderWait wait(0);
   for (int slice = 0; slice < 10; ++slice) {
     EXPECT_TRUE(wait.Wait(pipe.writer())) << slice;
   }
@@ -48,12 +48,12 @@ TEST(RoomWait, GivesUpWhenNothingOfTheToolsIsTakenForTenSlices) {
   EXPECT_TRUE(wait.Wait(pipe.writer()));
 }
 
-// A wait that room cuts short counts like any other: room that the tool
+// A wait that space cuts short counts like any other: space that the tool
 // does not get, a writer of someone else's taking it first, cannot keep
 // the run going.
-TEST(RoomWait, ASliceCutShortCountsToo) {
+TEST(ReaderWait, ASliceCutShortCountsToo) {
   const Pipe pipe(false);
-  RoomWait wait(60000);
+  ReaderWait wait(60000);
   const auto start = steady_clock::now();
   for (int slice = 0; slice < 10; ++slice) {
     EXPECT_TRUE(wait.Wait(pipe.writer()));
@@ -62,9 +62,9 @@ TEST(RoomWait, ASliceCutShortCountsToo) {
   EXPECT_LT(steady_clock::now() - start, milliseconds(30000));
 }
 
-TEST(RoomWait, ARunWaitsFiftySlicesInAllHoweverMuchIsTaken) {
+TEST(ReaderWait, ARunWaitsFiftySlicesInAllHoweverMuchIsTaken) {
   const Pipe pipe(true);
-  RoomWait wait(0);
+  ReaderWait wait(0);
   int waits = 0;
   while (waits <= 1000 && wait.Wait(pipe.writer())) {
     ++waits;
@@ -74,14 +74,14 @@ TEST(RoomWait, ARunWaitsFiftySlicesInAllHoweverMuchIsTaken) {
 }
 
 // What the documents promise: about a second at a time, five in all.
-TEST(RoomWait, TheSlicesMakeASecondAtATimeAndFiveInAll) {
+TEST(ReaderWait, TheSlicesMakeASecondAtATimeAndFiveInAll) {
   EXPECT_EQ(kSliceMs * kStallSlices, 1000);
   EXPECT_EQ(kSliceMs * kRunSlices, 5000);
 }
 
-TEST(RoomWait, ASliceWithoutRoomLastsItsTime) {
+TEST(ReaderWait, ASliceWithoutSpaceLastsItsTime) {
   const Pipe pipe(true);
-  RoomWait wait(kSliceMs);
+  ReaderWait wait(kSliceMs);
   const auto start = steady_clock::now();
   EXPECT_TRUE(wait.Wait(pipe.writer()));
   EXPECT_GE(steady_clock::now() - start, milliseconds(kSliceMs));

@@ -1,5 +1,5 @@
-#ifndef QVD4REN_HOST_LINUX_ROOM_WAIT_H_
-#define QVD4REN_HOST_LINUX_ROOM_WAIT_H_
+#ifndef QVD4REN_HOST_LINUX_READER_WAIT_H_
+#define QVD4REN_HOST_LINUX_READER_WAIT_H_
 
 namespace qvd4ren {
 
@@ -15,9 +15,9 @@ inline constexpr int kStallSlices = 10;
 inline constexpr int kRunSlices = 50;
 
 // The waits of one run.
-class RoomWait {
+class ReaderWait {
  public:
-  explicit RoomWait(int slice_ms = kSliceMs) : slice_ms_(slice_ms) {}
+  explicit ReaderWait(int slice_ms = kSliceMs) : slice_ms_(slice_ms) {}
 
   // Waits one slice, or until `fd` may take bytes again: true when the
   // write is to be tried again, false when it has waited too long. Every
@@ -35,4 +35,4 @@ class RoomWait {
 
 }  // namespace qvd4ren
 
-#endif  // QVD4REN_HOST_LINUX_ROOM_WAIT_H_
+#endif  // QVD4REN_HOST_LINUX_READER_WAIT_H_
