@@ -347,6 +347,16 @@ int RunTool(DosEnv& env) {
   return ExitStatusOf([&] { Run(env, WelcomeRun, DosEnv::kTextMemory); });
 }
 
+// A whole run of 06-04-1994 on `dos`: the banner alone on the console, and
+// both screens whole.
+void ExpectTheNormalRun(FakeDos& dos) {
+  EXPECT_EQ(dos.console, testing::ConsoleBanner());
+  EXPECT_EQ(dos.files["WELCOME.ANS"].bytes,
+            testing::NormalAnsi(testing::June4th1994()));
+  EXPECT_EQ(dos.files["WELCOME.MSG"].bytes,
+            testing::NormalPlain(testing::June4th1994()));
+}
+
 TEST_P(DosEnvVersion, WritesTheScreens) {
   for (const bool older : {false, true}) {
     FakeDos dos(GetParam());
@@ -357,11 +367,7 @@ TEST_P(DosEnvVersion, WritesTheScreens) {
     }
     DosEnv env;
     EXPECT_EQ(RunTool(env), 0);
-    EXPECT_EQ(dos.console, testing::ConsoleBanner());
-    EXPECT_EQ(dos.files["WELCOME.ANS"].bytes,
-              testing::NormalAnsi(testing::June4th1994()));
-    EXPECT_EQ(dos.files["WELCOME.MSG"].bytes,
-              testing::NormalPlain(testing::June4th1994()));
+    ExpectTheNormalRun(dos);
     ExpectNoMisuse(dos);
   }
 }
@@ -377,11 +383,7 @@ TEST_P(DosEnvVersion, AnotherNodesFilesOfAMomentAgoAreWrittenOver) {
   }
   DosEnv env;
   EXPECT_EQ(RunTool(env), 0);
-  EXPECT_EQ(dos.console, testing::ConsoleBanner());
-  EXPECT_EQ(dos.files["WELCOME.ANS"].bytes,
-            testing::NormalAnsi(testing::June4th1994()));
-  EXPECT_EQ(dos.files["WELCOME.MSG"].bytes,
-            testing::NormalPlain(testing::June4th1994()));
+  ExpectTheNormalRun(dos);
   EXPECT_TRUE(dos.made_meanwhile.empty());
   ExpectNoMisuse(dos);
 }
@@ -395,14 +397,10 @@ TEST_P(DosEnvVersion, TwoRunsInARowInAnEmptyDirectoryBothWriteTheScreens) {
     dos.console.clear();
     DosEnv env;
     EXPECT_EQ(RunTool(env), 0);
-    EXPECT_EQ(dos.console, testing::ConsoleBanner());
+    ExpectTheNormalRun(dos);
     for (const char* name : {"WELCOME.ANS", "WELCOME.MSG"}) {
       EXPECT_EQ(dos.files[name].attributes, 0) << name;
     }
-    EXPECT_EQ(dos.files["WELCOME.ANS"].bytes,
-              testing::NormalAnsi(testing::June4th1994()));
-    EXPECT_EQ(dos.files["WELCOME.MSG"].bytes,
-              testing::NormalPlain(testing::June4th1994()));
   }
   ExpectNoMisuse(dos);
 }
@@ -419,11 +417,7 @@ TEST_P(DosEnvVersion, AnotherNodesRunHoldingTheScreensDoesNotStopThisOne) {
   }
   DosEnv env;
   EXPECT_EQ(RunTool(env), 0);
-  EXPECT_EQ(dos.console, testing::ConsoleBanner());
-  EXPECT_EQ(dos.files["WELCOME.ANS"].bytes,
-            testing::NormalAnsi(testing::June4th1994()));
-  EXPECT_EQ(dos.files["WELCOME.MSG"].bytes,
-            testing::NormalPlain(testing::June4th1994()));
+  ExpectTheNormalRun(dos);
   ExpectNoMisuse(dos);
 }
 

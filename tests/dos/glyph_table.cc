@@ -7,28 +7,14 @@
 // was and at the top left.
 #include <cstdint>
 
+#include "tests/dos/screen_memory.h"
+
 namespace {
 
-// A word of memory at segment:offset, read and written.
-std::uint16_t Peek(std::uint16_t segment, std::uint16_t offset) {
-  std::uint16_t word = 0;
-  asm volatile(
-      "movw %[segment], %%fs\n\t"
-      "movw %%fs:(%[offset]), %[word]"
-      : [word] "=r"(word)
-      : [segment] "r"(segment), [offset] "b"(offset)
-      : "memory");
-  return word;
-}
-
-void Poke(std::uint16_t segment, std::uint16_t offset, std::uint16_t word) {
-  asm volatile(
-      "movw %[segment], %%fs\n\t"
-      "movw %[word], %%fs:(%[offset])"
-      :
-      : [segment] "r"(segment), [offset] "b"(offset), [word] "r"(word)
-      : "memory");
-}
+using qvd4ren::dos::testing::kBiosData;
+using qvd4ren::dos::testing::kColourText;
+using qvd4ren::dos::testing::Peek;
+using qvd4ren::dos::testing::Poke;
 
 // The BIOS's video call (int 10h): AX, BX, CX, DX in; CX out, and the
 // others as the BIOS leaves them.
@@ -41,8 +27,6 @@ std::uint16_t Video(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx,
   return cx;
 }
 
-constexpr std::uint16_t kBiosData = 0x40;
-constexpr std::uint16_t kColourText = 0xB800;
 constexpr std::uint16_t kGrey = 0x0700;
 constexpr std::uint16_t kBlank = kGrey | ' ';
 

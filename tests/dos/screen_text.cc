@@ -5,23 +5,13 @@
 #include <string>
 
 #include "runtime/dos/dos_calls.h"
+#include "tests/dos/screen_memory.h"
 
 namespace {
 
-// A word of memory at segment:offset.
-std::uint16_t Peek(std::uint16_t segment, std::uint16_t offset) {
-  std::uint16_t word = 0;
-  asm volatile(
-      "movw %[segment], %%fs\n\t"
-      "movw %%fs:(%[offset]), %[word]"
-      : [word] "=r"(word)
-      : [segment] "r"(segment), [offset] "b"(offset)
-      : "memory");
-  return word;
-}
-
-constexpr std::uint16_t kBiosData = 0x40;
-constexpr std::uint16_t kColourText = 0xB800;
+using qvd4ren::dos::testing::kBiosData;
+using qvd4ren::dos::testing::kColourText;
+using qvd4ren::dos::testing::Peek;
 
 }  // namespace
 
