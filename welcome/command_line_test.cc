@@ -10,22 +10,13 @@
 
 #include "calendar/date_today.h"
 #include "host/fake/fake_env.h"
+#include "tests/test_abouts.h"
 
 namespace qvd4ren {
 namespace {
 
-constexpr About kPosix = {.name = "qvd4ren",
-                          .version = "9.8.7",
-                          .platform = "Linux amd64",
-                          .documents = "The manual: man qvd4ren",
-                          .line_end = "\n",
-                          .slash_options = false};
-constexpr About kDos = {.name = "QVD4REN",
-                        .version = "9.8.7",
-                        .platform = "DOS",
-                        .documents = "More in README.TXT.",
-                        .line_end = "\r\n",
-                        .slash_options = true};
+using testing::kDosAbout;
+using testing::kPosixAbout;
 
 // The status the words end the process with, -1 when they ask for a run,
 // what they printed, and the day the run is for.
@@ -64,8 +55,8 @@ std::string Help(const About& about) {
 TEST(CommandLine, HelpAndVersionEndWithStatusZeroAndTouchNothing) {
   for (const auto& [about, words] :
        std::vector<std::pair<About, std::vector<const char*>>>{
-           {kPosix, {"--help", "-h", "--version"}},
-           {kDos,
+           {kPosixAbout, {"--help", "-h", "--version"}},
+           {kDosAbout,
             {"--help", "-h", "/?", "--version", "--HELP", "-H",
              "--Version"}}}) {
     for (const char* word : words) {
@@ -80,11 +71,11 @@ TEST(CommandLine, HelpAndVersionEndWithStatusZeroAndTouchNothing) {
 TEST(CommandLine, EveryOtherWordAsksForARun) {
   for (const auto& [about, words] :
        std::vector<std::pair<About, std::vector<const char*>>>{
-           {kPosix,
+           {kPosixAbout,
             {"", "-", "--", "-hh", "--helpme", "--hel", "--HELP", "-H", "/?",
              "--version=1", "3", "C:\\BBS", "--dates", "--dat", "-date", "-d",
              "--DATE", "/date", "/DATE:06-04-1994"}},
-           {kDos,
+           {kDosAbout,
             {"", "/", "/??", "?", "-?", "/h", "--versions", "1", "/dates",
              "/dat", "/date=06-04-1994", "-date", "date:06-04-1994"}}}) {
     for (const char* word : words) {
@@ -95,28 +86,30 @@ TEST(CommandLine, EveryOtherWordAsksForARun) {
       EXPECT_EQ(answer.day, std::nullopt) << word;
     }
   }
-  EXPECT_EQ(AnswerTo({}, kPosix).status, -1);
+  EXPECT_EQ(AnswerTo({}, kPosixAbout).status, -1);
 }
 
 TEST(CommandLine, AnOptionAmongOtherWordsIsAnswered) {
-  EXPECT_EQ(AnswerTo({"3", "--help"}, kPosix).console, Help(kPosix));
+  EXPECT_EQ(AnswerTo({"3", "--help"}, kPosixAbout).console, Help(kPosixAbout));
   // The first that asks decides.
-  EXPECT_EQ(AnswerTo({"x", "--version", "--help"}, kPosix).console,
+  EXPECT_EQ(AnswerTo({"x", "--version", "--help"}, kPosixAbout).console,
             "qvd4ren 9.8.7 for Linux amd64\n");
-  EXPECT_EQ(AnswerTo({"-h", "--version"}, kPosix).console, Help(kPosix));
+  EXPECT_EQ(AnswerTo({"-h", "--version"}, kPosixAbout).console,
+            Help(kPosixAbout));
 }
 
 TEST(CommandLine, VersionNamesTheReleaseAndThePlatform) {
-  EXPECT_EQ(AnswerTo({"--version"}, kPosix).console,
+  EXPECT_EQ(AnswerTo({"--version"}, kPosixAbout).console,
             "qvd4ren 9.8.7 for Linux amd64\n");
-  EXPECT_EQ(AnswerTo({"--VERSION"}, kDos).console, "QVD4REN 9.8.7 for DOS\r\n");
+  EXPECT_EQ(AnswerTo({"--VERSION"}, kDosAbout).console,
+            "QVD4REN 9.8.7 for DOS\r\n");
 }
 
 TEST(CommandLine, EveryHelpWordGivesTheSameHelp) {
   for (const char* word : {"-h", "/?", "-H", "--Help"}) {
-    EXPECT_EQ(AnswerTo({word}, kDos).console, Help(kDos)) << word;
+    EXPECT_EQ(AnswerTo({word}, kDosAbout).console, Help(kDosAbout)) << word;
   }
-  EXPECT_EQ(AnswerTo({"-h"}, kPosix).console, Help(kPosix));
+  EXPECT_EQ(AnswerTo({"-h"}, kPosixAbout).console, Help(kPosixAbout));
 }
 
 // The lines of `text`, each ended by `end`.
@@ -138,7 +131,7 @@ std::vector<std::string> LinesOf(const std::string& text,
 // Lines the platform's console shows as they are: its own line end, and
 // none as wide as a console of 80 columns, which would wrap it.
 TEST(CommandLine, HelpFitsTheConsoleInThePlatformsLineEnds) {
-  for (const About& about : {kPosix, kDos}) {
+  for (const About& about : {kPosixAbout, kDosAbout}) {
     const std::string help = Help(about);
     const std::string end(about.line_end);
     ASSERT_TRUE(help.ends_with(end));
@@ -155,16 +148,16 @@ TEST(CommandLine, HelpFitsTheConsoleInThePlatformsLineEnds) {
     EXPECT_NE(help.find("Exit status"), std::string::npos);
     EXPECT_NE(help.find("MM-DD-YYYY"), std::string::npos);
   }
-  EXPECT_NE(Help(kDos).find("/?"), std::string::npos);
-  EXPECT_NE(Help(kDos).find("/DATE"), std::string::npos);
-  EXPECT_EQ(Help(kPosix).find("/?"), std::string::npos);
-  EXPECT_EQ(Help(kPosix).find("/DATE"), std::string::npos);
+  EXPECT_NE(Help(kDosAbout).find("/?"), std::string::npos);
+  EXPECT_NE(Help(kDosAbout).find("/DATE"), std::string::npos);
+  EXPECT_EQ(Help(kPosixAbout).find("/?"), std::string::npos);
+  EXPECT_EQ(Help(kPosixAbout).find("/DATE"), std::string::npos);
 }
 
 // Each option of the list under the usage line, "  -h, --help  show...",
 // is named in the usage line.
 TEST(CommandLine, TheUsageLineNamesEveryOptionListed) {
-  for (const About& about : {kPosix, kDos}) {
+  for (const About& about : {kPosixAbout, kDosAbout}) {
     const std::vector<std::string> lines =
         LinesOf(Help(about), std::string(about.line_end));
     ASSERT_FALSE(lines.empty());
@@ -199,7 +192,7 @@ TEST(CommandLine, TheUsageLineNamesEveryOptionListed) {
 // A help or version text that standard output does not take: none of it,
 // or only some, as a full disk or a closed pipe take.
 TEST(CommandLine, HelpOrVersionThatCannotBeWrittenEndsWithStatusOne) {
-  for (const About& about : {kPosix, kDos}) {
+  for (const About& about : {kPosixAbout, kDosAbout}) {
     for (const char* word : {"--help", "--version"}) {
       for (const std::size_t free_bytes : {0U, 10U}) {
         FakeEnv env;
@@ -233,7 +226,7 @@ TEST(CommandLine, TheDateOptionNamesTheDayOfTheRun) {
       {{"--date", "02-31-1500"}, "02-31-1500"},
   };
   for (const DateCase& c : posix) {
-    const Answer answer = AnswerTo(c.words, kPosix);
+    const Answer answer = AnswerTo(c.words, kPosixAbout);
     EXPECT_EQ(answer.status, -1) << c.day;
     EXPECT_EQ(answer.day, c.day);
     EXPECT_EQ(answer.console + answer.errors, "") << c.day;
@@ -248,7 +241,7 @@ TEST(CommandLine, TheDateOptionNamesTheDayOfTheRun) {
       {{"/DATE:01-20-1993", "/date", "12-31-1996"}, "12-31-1996"},
   };
   for (const DateCase& c : slash) {
-    const Answer answer = AnswerTo(c.words, kDos);
+    const Answer answer = AnswerTo(c.words, kDosAbout);
     EXPECT_EQ(answer.status, -1) << c.words.front();
     EXPECT_EQ(answer.day, c.day) << c.words.front();
     EXPECT_EQ(answer.console + answer.errors, "") << c.words.front();
@@ -274,7 +267,7 @@ TEST(CommandLine, ADateOptionWithoutADayEndsWithStatusTwo) {
       {"--date", "--date", "06-04-1994"},
   };
   for (const std::vector<const char*>& words : posix) {
-    const Answer answer = AnswerTo(words, kPosix);
+    const Answer answer = AnswerTo(words, kPosixAbout);
     EXPECT_EQ(answer.status, 2) << words.back();
     EXPECT_EQ(answer.errors, posix_line) << words.back();
     EXPECT_EQ(answer.console, "") << words.back();
@@ -291,7 +284,7 @@ TEST(CommandLine, ADateOptionWithoutADayEndsWithStatusTwo) {
       {"--DATE=6-4-1994"},
   };
   for (const std::vector<const char*>& words : slash) {
-    const Answer answer = AnswerTo(words, kDos);
+    const Answer answer = AnswerTo(words, kDosAbout);
     EXPECT_EQ(answer.status, 2) << words.back();
     EXPECT_EQ(answer.errors, slash_line) << words.back();
     EXPECT_EQ(answer.console, "") << words.back();
@@ -304,13 +297,13 @@ TEST(CommandLine, HelpAndVersionWinOverADate) {
                                              {"--date", "13-01-1994", "-h"},
                                              {"--help", "--date"},
                                              {"--date", "--help"}}) {
-    const Answer answer = AnswerTo(words, kPosix);
+    const Answer answer = AnswerTo(words, kPosixAbout);
     EXPECT_EQ(answer.status, 0);
-    EXPECT_EQ(answer.console, Help(kPosix));
+    EXPECT_EQ(answer.console, Help(kPosixAbout));
     EXPECT_EQ(answer.errors, "");
   }
-  EXPECT_EQ(AnswerTo({"/DATE:bad", "/?"}, kDos).console, Help(kDos));
-  EXPECT_EQ(AnswerTo({"--date=bad", "--version"}, kPosix).console,
+  EXPECT_EQ(AnswerTo({"/DATE:bad", "/?"}, kDosAbout).console, Help(kDosAbout));
+  EXPECT_EQ(AnswerTo({"--date=bad", "--version"}, kPosixAbout).console,
             "qvd4ren 9.8.7 for Linux amd64\n");
 }
 

@@ -9,22 +9,19 @@
 #include "host/fake/fake_env.h"
 #include "output/startup_checks.h"
 #include "tests/expected_text.h"
+#include "tests/test_abouts.h"
 
 namespace qvd4ren {
 namespace {
 
-constexpr About kPosix = {.name = "qvd4ren",
-                          .version = "9.8.7",
-                          .platform = "Linux amd64",
-                          .documents = "The manual: man qvd4ren",
-                          .line_end = "\n",
-                          .slash_options = false};
+using testing::kPosixAbout;
 
 constexpr const char* kAns = "/board/WELCOME.ANS";
 constexpr const char* kMsg = "/board/WELCOME.MSG";
 
 int RunOn(FakeEnv& env, const std::vector<const char*>& words) {
-  return ExitStatusOf([&] { RunProgram(env, words, kPosix, kTextMemory); });
+  return ExitStatusOf(
+      [&] { RunProgram(env, words, kPosixAbout, kTextMemory); });
 }
 
 // What a run leaves that callers and the Sysop see.

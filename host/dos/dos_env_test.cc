@@ -18,6 +18,7 @@
 #include "runtime/dos/dos_functions.h"
 #include "tests/case_name.h"
 #include "tests/expected_text.h"
+#include "tests/test_abouts.h"
 #include "welcome/program.h"
 #include "welcome/welcome_run.h"
 
@@ -459,12 +460,7 @@ TEST_P(DosEnvVersion, WithoutTheConsoleAsInputThereIsNoKeyPrompt) {
 
 // The program with the words of its command line, as the DOS program's
 // main hands them over.
-constexpr About kDosAbout = {.name = "QVD4REN",
-                             .version = "1.0.0",
-                             .platform = "DOS",
-                             .documents = "More in README.TXT.",
-                             .line_end = "\r\n",
-                             .slash_options = true};
+using testing::kDosAbout;
 
 struct ProgramRun {
   int status;

@@ -21,6 +21,7 @@
 #include "output/startup_checks.h"
 #include "tests/expected_text.h"
 #include "tests/scratch_directory.h"
+#include "tests/test_abouts.h"
 #include "tests/write_file.h"
 #include "welcome/program.h"
 #include "welcome/welcome_run.h"
@@ -412,12 +413,7 @@ TEST(WindowsHost, AFileSwappedBetweenTheLookAndTheOpenIsNotWritten) {
 // ---------------------------------------------------------------------------
 // The standard handles, through the double.
 
-constexpr About kWindowsAbout = {.name = "qvd4ren",
-                                 .version = "1.0.0",
-                                 .platform = "64-bit Windows",
-                                 .documents = "More in README.txt.",
-                                 .line_end = "\r\n",
-                                 .slash_options = true};
+using testing::kWindowsAbout;
 
 int RunProgramOn(WindowsEnv& env, const std::vector<const char*>& words) {
   return ExitStatusOf(
