@@ -202,6 +202,24 @@ echo "the example service wrote both screens under its sandbox, as bbs:" \
 # The board's state outlives the run, which ran as the same user.
 /qvd4ren-check/board_standin check
 
+# Every place the sandboxed run in the board $board could write to, as the
+# unit's own sandbox shows it to find in the tool's place: the board's
+# directory, and nothing else but devices and sockets.
+mkdir /etc/systemd/system/qvd4ren-probe.service.d
+printf '[Service]\nStandardOutput=truncate:/qvd4ren-check/writable\nStandardError=null\n' \
+  >/etc/systemd/system/qvd4ren-probe.service.d/output.conf
+writable_only_board() {
+  sed 's|^ExecStart=.*|ExecStart=-/usr/bin/find / -path /proc -prune -o -writable ! -type c ! -type s ! -type l -print|' \
+    "$units/qvd4ren.service" >"$units/qvd4ren-probe.service"
+  systemctl daemon-reload
+  systemctl start qvd4ren-probe.service
+  local writable
+  writable=$(grep -v "^$board/" /qvd4ren-check/writable | sort | paste -sd ' ')
+  [[ $writable == "$board" ]] ||
+    { echo "the sandboxed run could write to: $writable"; exit 1; }
+  echo "the sandboxed run could write to $writable, and nowhere else"
+}
+
 # A board elsewhere: the two lines that name its directory set, as the
 # unit's comment says, and nothing else changed.
 for board in /opt/bbs/text /var/bbs/text /home/bbs/text; do
@@ -218,22 +236,12 @@ for board in /opt/bbs/text /var/bbs/text /home/bbs/text; do
   }
   screens_written "$board"
   echo "with its directory set to $board, the example service wrote both screens"
+  writable_only_board
 done
 
-# Every place the sandboxed run could write to, as the unit's own sandbox
-# shows it to find in the tool's place: the board's directory, and nothing
-# else but devices and sockets.
-sed 's|^ExecStart=.*|ExecStart=-/usr/bin/find / -path /proc -prune -o -writable ! -type c ! -type s ! -type l -print|' \
-  /etc/systemd/system/qvd4ren.service >/etc/systemd/system/qvd4ren-probe.service
-mkdir /etc/systemd/system/qvd4ren-probe.service.d
-printf '[Service]\nStandardOutput=file:/qvd4ren-check/writable\nStandardError=null\n' \
-  >/etc/systemd/system/qvd4ren-probe.service.d/output.conf
-systemctl daemon-reload
-systemctl start qvd4ren-probe.service
-writable=$(grep -v "^$board/" /qvd4ren-check/writable | sort | paste -sd ' ')
-[[ $writable == "$board" ]] ||
-  { echo "the sandboxed run could write to: $writable"; exit 1; }
-echo "the sandboxed run could write to $writable, and nowhere else"
+board=/srv/bbs/text
+cp "$shipped" "$units/qvd4ren.service"
+writable_only_board
 
 # A link of the board's own user, which the tool follows, into a place
 # that every user may write to, or into the run's own temporary
