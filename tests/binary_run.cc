@@ -22,7 +22,7 @@
 #include <system_error>
 
 #include "tests/scratch_root.h"
-#include "tests/write_file.h"
+#include "tests/test_files.h"
 
 namespace qvd4ren::testing {
 

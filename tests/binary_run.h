@@ -27,7 +27,7 @@ class TempDir {
 
   // The bytes of a file in it; "<missing>" if there is none.
   [[nodiscard]] std::string Read(const std::string& name) const;
-  // Throws when it cannot (tests/write_file.h).
+  // Throws when it cannot (tests/test_files.h).
   void Write(const std::string& name, const std::string& bytes) const;
   // Writes it with no write bit at all (0444), as a Sysop freezes a screen.
   void WriteReadOnly(const std::string& name, const std::string& bytes) const;

@@ -24,7 +24,7 @@
 #include "tests/binary_run.h"
 #include "tests/case_name.h"
 #include "tests/expected_text.h"
-#include "tests/write_file.h"
+#include "tests/test_files.h"
 
 namespace qvd4ren::testing {
 namespace {

@@ -7,8 +7,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,6 +14,7 @@
 
 #include "tests/dos_build.h"
 #include "tests/i8086_code.h"
+#include "tests/test_files.h"
 
 namespace qvd4ren::testing {
 namespace {
@@ -178,9 +177,7 @@ bool ReadRecord(const std::string& file, std::size_t offset, Record& record) {
 // The address of each symbol of the ELF file `path` that is in `names`.
 std::map<std::string, std::uint32_t> Symbols(
     const std::string& path, const std::vector<std::string>& names) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string elf{std::istreambuf_iterator<char>(in),
-                        std::istreambuf_iterator<char>()};
+  const std::string elf = ReadFile(path);
   std::map<std::string, std::uint32_t> found;
   const auto read = [&elf](std::size_t offset, auto& record) {
     return ReadRecord(elf, offset, record);
@@ -222,9 +219,8 @@ TEST(DosEntry, AProcessorOlderThanA386IsToldSoInItsOwnInstructions) {
   SkipWithoutDosBuild();
   if (IsSkipped()) return;
   const std::string program = DosBuild() + "/QVD4REN.COM";
-  std::ifstream in(program, std::ios::binary);
-  const Bytes code{std::istreambuf_iterator<char>(in),
-                   std::istreambuf_iterator<char>()};
+  const std::string bytes = ReadFile(program);
+  const Bytes code(bytes.begin(), bytes.end());
   auto symbols =
       Symbols(DosBuild() + "/qvd4ren.elf", {"_start", "qvd4ren_on_a_386"});
   // A .COM starts at 100h, its first byte.

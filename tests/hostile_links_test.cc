@@ -22,7 +22,7 @@
 #include "tests/case_name.h"
 #include "tests/expect_failure.h"
 #include "tests/expected_text.h"
-#include "tests/write_file.h"
+#include "tests/test_files.h"
 
 namespace qvd4ren::testing {
 namespace {

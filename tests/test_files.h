@@ -6,28 +6,36 @@
 // instead of leaving a file that only seems written or read.
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace qvd4ren::testing {
 
-inline void WriteFile(const std::string& path, const std::string& bytes) {
+// Replaces what was at `path`.
+inline void WriteFile(const std::filesystem::path& path,
+                      std::string_view bytes) {
+  errno = 0;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) {
-    throw std::system_error(errno, std::generic_category(), "writing " + path);
+    throw std::system_error(errno, std::generic_category(),
+                            "cannot write " + path.string());
   }
 }
 
-inline std::string ReadFile(const std::string& path) {
+inline std::string ReadFile(const std::filesystem::path& path) {
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
   std::string bytes{std::istreambuf_iterator<char>(in),
                     std::istreambuf_iterator<char>()};
   if (!in.is_open() || in.bad()) {
-    throw std::system_error(errno, std::generic_category(), "reading " + path);
+    throw std::system_error(errno, std::generic_category(),
+                            "cannot read " + path.string());
   }
   return bytes;
 }

@@ -4,7 +4,7 @@
 #include "output/opening.h"
 #include "tests/child_process.h"
 #include "tests/scratch_directory.h"
-#include "tests/write_file.h"
+#include "tests/test_files.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

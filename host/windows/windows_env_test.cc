@@ -22,7 +22,7 @@
 #include "tests/expected_text.h"
 #include "tests/scratch_directory.h"
 #include "tests/test_abouts.h"
-#include "tests/write_file.h"
+#include "tests/test_files.h"
 #include "welcome/program.h"
 #include "welcome/welcome_run.h"
 
