@@ -86,6 +86,12 @@ std::string DirectoryState(const TempDir& dir) {
 
 bool RunningAsRoot() { return geteuid() == 0; }
 
+std::vector<std::string> AsUser(uid_t id) {
+  const std::string number = std::to_string(id);
+  return {"setpriv", "--reuid=" + number, "--regid=" + number,
+          "--clear-groups"};
+}
+
 const Tool& TheTool() {
   static const Tool tool = [] {
     const char* named = std::getenv("QVD4REN_TOOL");
@@ -245,8 +251,8 @@ std::vector<std::string> ToolCommand(const RunOptions& options) {
   }
   const bool unprivileged = options.unprivileged && RunningAsRoot();
   if (unprivileged) {
-    command.insert(command.end(), {"setpriv", "--reuid=65534", "--regid=65534",
-                                   "--clear-groups"});
+    const std::vector<std::string> nobody = AsUser(65534);
+    command.insert(command.end(), nobody.begin(), nobody.end());
   }
   if (UnderWine()) {
     const std::vector<std::string> wine = WineEnvironment(unprivileged);

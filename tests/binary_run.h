@@ -167,6 +167,10 @@ int RunCommand(const std::vector<std::string>& command);
 // another user.
 bool RunningAsRoot();
 
+// The words that run a command after them as the user `id` and its group,
+// with no other groups; the user needs no account.
+std::vector<std::string> AsUser(uid_t id);
+
 // Terminal output as text: without the escape sequences with which wine
 // redraws the console.
 std::string ScreenText(const std::string& output);

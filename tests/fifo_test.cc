@@ -177,14 +177,9 @@ class HeldFifo {
     if (pipe(output) != 0) {
       throw std::system_error(errno, std::generic_category(), "pipe");
     }
-    const std::string id = std::to_string(kHolder);
-    const std::vector<std::string> command = {"setpriv",
-                                              "--reuid=" + id,
-                                              "--regid=" + id,
-                                              "--clear-groups",
-                                              SharedCopy(QVD4REN_FIFO_HOLDER),
-                                              name,
-                                              std::to_string(limit.count())};
+    std::vector<std::string> command = AsUser(kHolder);
+    command.insert(command.end(), {SharedCopy(QVD4REN_FIFO_HOLDER), name,
+                                   std::to_string(limit.count())});
     // A moment longer than it holds, so that it ends by itself first.
     child_ = std::make_unique<Child>(
         [&] {

@@ -39,9 +39,9 @@ constexpr int kNobody = 65534;
 // Makes the link `name` -> `target` in `dir` as the user nobody.
 void PlantAsNobody(const TempDir& dir, const std::string& name,
                    const std::string& target) {
-  ASSERT_EQ(RunCommand({"setpriv", "--reuid=65534", "--regid=65534",
-                        "--clear-groups", "ln", "-s", target, dir / name}),
-            0);
+  std::vector<std::string> command = AsUser(kNobody);
+  command.insert(command.end(), {"ln", "-s", target, dir / name});
+  ASSERT_EQ(RunCommand(command), 0);
   struct stat link {};
   ASSERT_EQ(lstat((dir / name).c_str(), &link), 0);
   ASSERT_EQ(link.st_uid, static_cast<uid_t>(kNobody));

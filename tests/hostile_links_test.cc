@@ -39,12 +39,16 @@ std::string Notice() { return DateWrong("12-25-1992"); }
 // root, or as this account, as the shipped unit does.
 constexpr uid_t kBoard = 65534;
 
-// Runs `command` as `uid`, which needs no account.
-void As(uid_t uid, std::vector<std::string> command) {
-  const std::string id = std::to_string(uid);
-  command.insert(command.begin(), {"setpriv", "--reuid=" + id, "--regid=" + id,
-                                   "--clear-groups"});
-  ASSERT_EQ(RunCommand(command), 0) << command.back();
+// The exit status of `command` run as `uid`, which needs no account.
+int StatusAs(uid_t uid, const std::vector<std::string>& command) {
+  std::vector<std::string> words = AsUser(uid);
+  words.insert(words.end(), command.begin(), command.end());
+  return RunCommand(words);
+}
+
+// Runs `command` as `uid`, which must succeed.
+void As(uid_t uid, const std::vector<std::string>& command) {
+  ASSERT_EQ(StatusAs(uid, command), 0) << command.back();
 }
 
 void Own(const std::string& path, uid_t uid) {
@@ -339,11 +343,9 @@ TEST(AsRoot, ALinkOfRootsCannotBeRenamedInARootStickyDirectory) {
   // case above fails there.
   const Scene scene;
   fs::create_symlink(scene.victims / "secret", scene.board / "NEWS.CFG");
-  const std::string id = std::to_string(kBoard);
-  EXPECT_NE(
-      RunCommand({"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups",
-                  "mv", scene.board / "NEWS.CFG", scene.board / "WELCOME.ANS"}),
-      0);
+  EXPECT_NE(StatusAs(kBoard, {"mv", scene.board / "NEWS.CFG",
+                              scene.board / "WELCOME.ANS"}),
+            0);
   EXPECT_FALSE(scene.board.Exists("WELCOME.ANS"));
 }
 
