@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/env.h"
+#include "tests/case_name.h"
 
 // The cases of env.h's contract, one table for every Env
 // (env_contract_test.cc):
@@ -98,14 +99,6 @@ class EnvContract : public ::testing::TestWithParam<HostUnderContract> {
  private:
   std::unique_ptr<ContractHost> host_;
   std::optional<std::size_t> open_before_;
-};
-
-// For INSTANTIATE_TEST_SUITE_P(Host, EnvContract, ..., HostName()).
-struct HostName {
-  std::string operator()(
-      const ::testing::TestParamInfo<HostUnderContract>& info) const {
-    return info.param.name;
-  }
 };
 
 }  // namespace qvd4ren::testing

@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace qvd4ren::testing {
 
@@ -28,16 +30,28 @@ inline void WriteFile(const std::filesystem::path& path,
   }
 }
 
-inline std::string ReadFile(const std::filesystem::path& path) {
+// Nothing when no file can be opened there.
+inline std::optional<std::string> ReadIfThere(
+    const std::filesystem::path& path) {
   errno = 0;
   std::ifstream in(path, std::ios::binary);
+  if (!in.is_open()) return std::nullopt;
   std::string bytes{std::istreambuf_iterator<char>(in),
                     std::istreambuf_iterator<char>()};
-  if (!in.is_open() || in.bad()) {
+  if (in.bad()) {
     throw std::system_error(errno, std::generic_category(),
                             "cannot read " + path.string());
   }
   return bytes;
+}
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::optional<std::string> bytes = ReadIfThere(path);
+  if (!bytes) {
+    throw std::system_error(errno, std::generic_category(),
+                            "cannot read " + path.string());
+  }
+  return *std::move(bytes);
 }
 
 }  // namespace qvd4ren::testing

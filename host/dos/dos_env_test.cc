@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         testing::HostUnderContract{"DosEnvOnDos210", MakeDosHost<2, 10>},
         testing::HostUnderContract{"DosEnvOnDos330", MakeDosHost<3, 30>},
         testing::HostUnderContract{"DosEnvOnDos500", MakeDosHost<5, 0>}),
-    testing::HostName());
+    testing::CaseName());
 
 TEST(FakeDos, AWriteOrCloseThroughAClosedHandleIsFlagged) {
   FakeDos dos(kDos5);

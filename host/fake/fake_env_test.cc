@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Host, EnvContract,
                              []() -> std::unique_ptr<ContractHost> {
                                return std::make_unique<FakeHost>();
                              }}),
-                         testing::HostName());
+                         testing::CaseName());
 
 TEST(FakeEnv, AWriteOrCloseThroughAClosedHandleIsFlagged) {
   FakeEnv env;

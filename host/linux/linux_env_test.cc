@@ -18,9 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,10 +56,7 @@ class LinuxHost : public ContractHost {
     testing::WriteFile(name, bytes);
   }
   std::optional<std::string> Read(const std::string& name) override {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string{std::istreambuf_iterator<char>(in),
-                       std::istreambuf_iterator<char>()};
+    return testing::ReadIfThere(name);
   }
   void PutDirectory(const std::string& name) override {
     fs::create_directory(name);
@@ -128,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Host, EnvContract,
                              []() -> std::unique_ptr<ContractHost> {
                                return std::make_unique<LinuxHost>();
                              }}),
-                         testing::HostName());
+                         testing::CaseName());
 
 // Each test in a fresh current directory of its own.
 class FullPathTest : public ::testing::Test {
@@ -285,8 +280,7 @@ std::string StandardDescriptorsAfterStart(std::initializer_list<int> closed) {
       std::chrono::seconds(10));
   const testing::Ended ended = child.Finish();
   EXPECT_FALSE(ended.killed);
-  std::ifstream in(report);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return testing::ReadFile(report);
 }
 
 TEST(LinuxEnvStart, ReopensClosedStandardDescriptorsOnDevNull) {

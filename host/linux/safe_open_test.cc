@@ -19,9 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -50,10 +48,7 @@ class SafeOpenTest : public ::testing::Test {
     return CreateNewFile(name, Judging);
   }
   static std::string Read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return "<missing>";
-    return {std::istreambuf_iterator<char>(in),
-            std::istreambuf_iterator<char>()};
+    return testing::ReadIfThere(name).value_or("<missing>");
   }
   static void Write(const std::string& name, const std::string& bytes) {
     testing::WriteFile(name, bytes);

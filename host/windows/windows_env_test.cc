@@ -5,8 +5,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,12 +32,6 @@ namespace fs = std::filesystem;
 using testing::ContractHost;
 using testing::EnvContract;
 using testing::Feature;
-
-std::string ReadFile(const fs::path& name) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return "<missing>";
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::wstring Wide(const std::string& name) {
   return {name.begin(), name.end()};
@@ -71,8 +63,7 @@ class SystemHost : public ContractHost {
     testing::WriteFile(name, bytes);
   }
   std::optional<std::string> Read(const std::string& name) override {
-    if (!fs::exists(name)) return std::nullopt;
-    return ReadFile(name);
+    return testing::ReadIfThere(name);
   }
   void PutDirectory(const std::string& name) override {
     fs::create_directory(name);
@@ -115,7 +106,7 @@ class SystemHost : public ContractHost {
     SetStdHandle(STD_ERROR_HANDLE, err_before);
     CloseHandle(out);
     CloseHandle(err);
-    return {taken, ReadFile("output"), ReadFile("errors")};
+    return {taken, testing::ReadFile("output"), testing::ReadFile("errors")};
   }
   // A process's handles are not counted here.
   std::optional<std::size_t> OpenFiles() override { return std::nullopt; }
@@ -190,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    []() -> std::unique_ptr<ContractHost> {
                                      return std::make_unique<DoubleHost>();
                                    }}),
-    testing::HostName());
+    testing::CaseName());
 
 TEST(FakeWin32, AWriteOrCloseThroughAClosedHandleIsFlagged) {
   FakeWin32 win32;
@@ -212,7 +203,9 @@ class WindowsFilesTest : public ::testing::Test {
   WindowsFilesTest() { ResetJudging(); }
   ~WindowsFilesTest() override { g_while_judging = nullptr; }
 
-  static std::string Read(const std::string& name) { return ReadFile(name); }
+  static std::string Read(const std::string& name) {
+    return testing::ReadIfThere(name).value_or("<missing>");
+  }
   static void Write(const std::string& name, const std::string& bytes) {
     testing::WriteFile(name, bytes);
   }
@@ -267,13 +260,6 @@ TEST_F(WindowsFilesTest, TheFileOpenedIsTheOneJudged) {
 // What wine cannot show, through a double of the system's calls: links and
 // junctions at a name, a file swapped in a moment, a file that a filter
 // keeps. The judge lets every file be that the host lets it see.
-struct FreshJudge {
-  FreshJudge() {
-    g_judged.clear();
-    g_verdict = FileFault::kNone;
-  }
-};
-
 // A link is shown to the judge as a link, and without its directory, whose
 // rights this host does not read: the tool's judge refuses it.
 TEST(WindowsHost, ALinkAtEitherNameIsRefusedAndNothingOpenedThroughIt) {
@@ -379,7 +365,7 @@ TEST(WindowsHost, AFileSwappedBetweenTheLookAndTheOpenIsNotWritten) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    const FreshJudge fresh_judge;
+    ResetJudging();
     FakeWin32 win32;
     WindowsEnv env(FakeWin32::Calls());
     win32.reopen_by_name = row.reopen_by_name;
