@@ -123,6 +123,19 @@ int StatusOfDirectory(Descriptor& directory, struct stat& info) {
   return StatusOf(directory.Fd(), info) == 0 ? 0 : errno;
 }
 
+// `judge`'s verdict on `facts`, shown with the facts of `directory`, which
+// StatusOfDirectory opens if it is still the current one; a directory that
+// cannot be looked at refuses it as `call` would.
+OpenResult JudgedInDirectory(Descriptor& directory, const FileFacts& facts,
+                             Judge judge, HostCall call) {
+  struct stat place {};
+  if (const int error = StatusOfDirectory(directory, place); error != 0) {
+    return Refused(call, error);
+  }
+  const FileFacts where = FactsOf(place);
+  return {-1, {}, judge(facts, &where)};
+}
+
 // The file just created as `fd`. Without its identity it could not be told
 // from the other output file, so a failure to find it fails the open.
 OpenResult Created(int fd) {
@@ -161,15 +174,11 @@ OpenResult OpenJudged(Descriptor& directory, const std::string& name, int look,
   if (fd < 0 && errno == ENOENT) {
     // No /proc: only the name is left to open it by, where another file may
     // stand by now; the judge is told so, and shown the directory.
-    struct stat place {};
-    if (const int error = StatusOfDirectory(directory, place); error != 0) {
-      return Refused(HostCall::kOpenExisting, error);
-    }
     facts.reopened_by_name = true;
-    const FileFacts where = FactsOf(place);
-    if (const FileFault verdict = judge(facts, &where);
-        verdict != FileFault::kNone) {
-      return {-1, {}, verdict};
+    if (OpenResult judged =
+            JudgedInDirectory(directory, facts, judge, HostCall::kOpenExisting);
+        judged.fault != FileFault::kNone) {
+      return judged;
     }
     fd = OpenAt(directory.Fd(), name.c_str(), kWriteFlags | O_NOFOLLOW);
   }
@@ -279,14 +288,10 @@ OpenResult Resolve(std::string path, HostCall call, Judge judge) {
       if (++links > kMostLinks) {
         return Refused(call, ELOOP);
       }
-      struct stat place {};
-      if (const int error = StatusOfDirectory(directory, place); error != 0) {
-        return Refused(call, error);
-      }
-      const FileFacts where = FactsOf(place);
-      if (const FileFault verdict = judge(FactsOf(info), &where);
-          verdict != FileFault::kNone) {
-        return {-1, {}, verdict};
+      if (OpenResult judged =
+              JudgedInDirectory(directory, FactsOf(info), judge, call);
+          judged.fault != FileFault::kNone) {
+        return judged;
       }
       if (const int error = ReadLink(fd, path); error != 0) {
         return Refused(call, error);
