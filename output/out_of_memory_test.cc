@@ -177,8 +177,8 @@ TEST_F(OutOfMemoryTest, EveryAllocationOfARunCanFail) {
         env.console.reserve(4096);  // so that the console allocates nothing
         if (old_screens) {
           // Longer than the new screens, so that an uncut tail would show.
-          env.files[testing::BoardPath("WELCOME.ANS")] = std::string(5000, 'A');
-          env.files[testing::BoardPath("WELCOME.MSG")] = std::string(5000, 'M');
+          env.files[FakeEnv::PathOf("WELCOME.ANS")] = std::string(5000, 'A');
+          env.files[FakeEnv::PathOf("WELCOME.MSG")] = std::string(5000, 'M');
         }
         return env;
       };
@@ -190,8 +190,8 @@ TEST_F(OutOfMemoryTest, EveryAllocationOfARunCanFail) {
       ASSERT_GT(allocations, 0U);
       // The reference the failing runs are held to is the good screens.
       ASSERT_EQ(good.console, banner);
-      ASSERT_EQ(good.files[testing::BoardPath("WELCOME.ANS")], screen.ansi);
-      ASSERT_EQ(good.files[testing::BoardPath("WELCOME.MSG")], screen.plain);
+      ASSERT_EQ(good.files[FakeEnv::PathOf("WELCOME.ANS")], screen.ansi);
+      ASSERT_EQ(good.files[FakeEnv::PathOf("WELCOME.MSG")], screen.plain);
       for (std::size_t k = 0; k < allocations; ++k, ++cases) {
         SCOPED_TRACE("allocation " + std::to_string(k));
         FakeEnv env = board();

@@ -14,10 +14,6 @@
 
 namespace qvd4ren::testing {
 
-inline std::string BoardPath(const std::string& file) {
-  return std::string(FakeEnv::kDirectory) + file;
-}
-
 // Bytes of `file` that the good run wrote out before its operation
 // `index`.
 inline std::size_t WrittenBefore(const FakeEnv& good, std::size_t index,
@@ -57,7 +53,7 @@ inline ::testing::AssertionResult LeftAsAFailureLeaves(const FakeEnv& before,
                                                        const FakeEnv& failed,
                                                        const std::string& file,
                                                        std::size_t index) {
-  const std::string path = BoardPath(file);
+  const std::string path = FakeEnv::PathOf(file);
   const std::string& screen = good.files.at(path);
   const auto found = failed.files.find(path);
   if (!CalledBefore(good, index, FakeEnv::Call::kTruncate, file)) {

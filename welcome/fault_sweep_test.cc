@@ -25,8 +25,6 @@ using Call = FakeEnv::Call;
 
 constexpr const char* kFiles[] = {"WELCOME.ANS", "WELCOME.MSG"};
 
-std::string PathOf(const std::string& file) { return testing::BoardPath(file); }
-
 // Every fault from kNotFound to the last, kOther (kNone is none).
 std::vector<FileFault> Faults() {
   std::vector<FileFault> faults;
@@ -52,8 +50,8 @@ FakeEnv Board(const Scenario& scenario) {
   env.interactive = true;
   if (scenario.old_screens) {
     // Longer than the new screens, so that an uncut tail would show.
-    env.files[PathOf("WELCOME.ANS")] = std::string(5000, 'A');
-    env.files[PathOf("WELCOME.MSG")] = std::string(5000, 'M');
+    env.files[FakeEnv::PathOf("WELCOME.ANS")] = std::string(5000, 'A');
+    env.files[FakeEnv::PathOf("WELCOME.MSG")] = std::string(5000, 'M');
   }
   return env;
 }
@@ -110,7 +108,7 @@ void CheckFile(const Scenario& scenario, const FakeEnv& good,
   SCOPED_TRACE(file);
   EXPECT_TRUE(testing::LeftAsAFailureLeaves(Board(scenario), good, env, file,
                                             fault.index));
-  const auto found = env.files.find(PathOf(file));
+  const auto found = env.files.find(FakeEnv::PathOf(file));
   const FakeEnv::Operation& failing = good.operation_log[fault.index];
   if (found != env.files.end() && failing.call == Call::kWrite &&
       failing.file == file) {
@@ -205,8 +203,8 @@ TEST(FaultSweep, EveryOperationOfARunCanFailInEveryWay) {
     ASSERT_EQ(ExitStatusOf([&] { qvd4ren::Run(good, WelcomeRun); }), 0);
     // The reference the failing runs are held to is the good screens.
     ASSERT_EQ(good.console, testing::ConsoleBanner());
-    ASSERT_EQ(good.files[PathOf("WELCOME.ANS")], scenario.ansi);
-    ASSERT_EQ(good.files[PathOf("WELCOME.MSG")], scenario.plain);
+    ASSERT_EQ(good.files[FakeEnv::PathOf("WELCOME.ANS")], scenario.ansi);
+    ASSERT_EQ(good.files[FakeEnv::PathOf("WELCOME.MSG")], scenario.plain);
     const std::vector<FakeEnv::Operation>& log = good.operation_log;
     ASSERT_EQ(log.size(), good.operations);
     // And the sweep sees the run's operations: a clock reading, and each

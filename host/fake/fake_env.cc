@@ -94,7 +94,7 @@ void FakeEnv::ErrorWrite(std::string_view bytes) { errors += bytes; }
 void FakeEnv::WaitForKeystroke() { ++keystrokes_waited; }
 
 PathResult FakeEnv::FullPath(std::string_view name) {
-  std::string path = std::string(kDirectory) + std::string(name);
+  std::string path = PathOf(name);
   if (Failing(Call::kPath, path)) {
     return {{}, fail_with};
   }
@@ -130,7 +130,7 @@ std::string FakeEnv::FileNamed(const std::string& path) const {
 }
 
 OpenResult FakeEnv::OpenExisting(const std::string& name, Judge judge) {
-  const std::string path = std::string(kDirectory) + name;
+  const std::string path = PathOf(name);
   if (FileFault fault = Injected(Call::kOpen, path, open_fault);
       fault != FileFault::kNone) {
     return {-1, {}, fault};
@@ -158,7 +158,7 @@ OpenResult FakeEnv::OpenExisting(const std::string& name, Judge judge) {
 }
 
 OpenResult FakeEnv::CreateNew(const std::string& name, Judge judge) {
-  const std::string path = std::string(kDirectory) + name;
+  const std::string path = PathOf(name);
   if (FileFault fault = Injected(Call::kCreate, path, create_fault);
       fault != FileFault::kNone) {
     return {-1, {}, fault};

@@ -29,6 +29,10 @@ int ExitStatusOf(const std::function<void()>& action);
 class FakeEnv : public Env {
  public:
   static constexpr std::string_view kDirectory = "/board/";
+  // Where the file `name` of the current directory is kept.
+  static std::string PathOf(std::string_view name) {
+    return std::string(kDirectory) + std::string(name);
+  }
 
   // Empty: the clock gives no local date.
   std::optional<LocalDate> today = LocalDate{1994, 6, 4};

@@ -67,7 +67,7 @@ class FakeHost : public ContractHost {
 
  private:
   static std::string Path(const std::string& name) {
-    return std::string(FakeEnv::kDirectory) + name;
+    return FakeEnv::PathOf(name);
   }
 
   FakeEnv env_;
