@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -17,6 +18,14 @@ inline const std::string& DosBuild() {
     return std::string(dir == nullptr ? "" : dir);
   }();
   return build;
+}
+
+// A name in capitals, as DOS keeps it.
+inline std::string Upper(std::string text) {
+  for (char& c : text) {
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return text;
 }
 
 // Skips the test, from its SetUp, where there is no DOS build to test.

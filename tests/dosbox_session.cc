@@ -7,13 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -62,48 +62,27 @@ umb=false
 
 constexpr int kTimeLimitSeconds = 60;
 
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  return text;
-}
-
 }  // namespace
 
-DosBoxSession::DosBoxSession(Options options) : options_(std::move(options)) {
-  batch_.emplace_back("@echo off");
-}
+DosBoxSession::DosBoxSession(Options options)
+    : options_(std::move(options)),
+      batch_("D:\\", DosBatch::Spelling::kLowerCase) {}
 
 DosBoxSession::~DosBoxSession() = default;
 
-std::string DosBoxSession::StepName(std::size_t index) const {
-  return "D:\\S" + std::to_string(index);
-}
-
 void DosBoxSession::Mount(char letter, const std::string& dir) {
-  batch_.push_back(std::string("mount ") + letter + " " + dir + " > NUL");
-}
-
-std::size_t DosBoxSession::NewStep(bool output, bool status) {
-  steps_.emplace_back();
-  made_.push_back({output, status});
-  return steps_.size() - 1;
+  batch_.Command(std::string("mount ") + letter + " " + dir + " > NUL");
 }
 
 std::size_t DosBoxSession::MountImage(char letter, const std::string& image) {
-  const std::size_t index = NewStep(true, false);
-  batch_.push_back(std::string("imgmount ") + letter + " " + image +
-                   " -t floppy > " + StepName(index) + ".OUT");
-  return index;
+  return batch_.Capture(std::string("imgmount ") + letter + " " + image +
+                        " -t floppy");
 }
 
-void DosBoxSession::Command(const std::string& line) { batch_.push_back(line); }
+void DosBoxSession::Command(const std::string& line) { batch_.Command(line); }
 
 std::size_t DosBoxSession::Capture(const std::string& command) {
-  const std::size_t index = NewStep(true, false);
-  batch_.push_back(command + " > " + StepName(index) + ".OUT");
-  return index;
+  return batch_.Capture(command);
 }
 
 void DosBoxSession::AddFile(const std::string& name, const std::string& bytes) {
@@ -122,27 +101,15 @@ std::string DosBoxSession::Program(const std::string& program) {
 std::size_t DosBoxSession::Run(char letter, const std::string& program,
                                const std::string& arguments, Output output) {
   const std::string command = Program(program);
-  const std::size_t index = NewStep(output == Output::kCaptured, true);
-  const std::string out = StepName(index);
-  batch_.push_back(std::string(1, letter) + ":");
-  batch_.emplace_back("cd \\");
-  batch_.push_back(command + (arguments.empty() ? "" : " " + arguments) +
-                   (output == Output::kCaptured ? " > " + out + ".OUT" : ""));
-  // DOSBox makes the file of a redirection even when IF finds the status
-  // lower: what tells is whether ECHO wrote into it.
-  for (int level : {1, 2}) {
-    batch_.push_back("if errorlevel " + std::to_string(level) + " echo " +
-                     std::to_string(level) + " > " + out + ".E" +
-                     std::to_string(level));
-  }
-  return index;
+  batch_.Command(std::string(1, letter) + ":");
+  batch_.Command("cd \\");
+  return batch_.Run(command + (arguments.empty() ? "" : " " + arguments),
+                    output == Output::kCaptured);
 }
 
 void DosBoxSession::Start() {
-  batch_.emplace_back("exit");
-  std::string batch;
-  for (const std::string& line : batch_) batch += line + "\r\n";
-  WriteFile(tools_ / "RUN.BAT", batch);
+  batch_.Command("exit");
+  WriteFile(tools_ / "RUN.BAT", batch_.Text());
   WriteFile(home_ / "dosbox.conf", kConfiguration);
   std::vector<std::string> command;
   if (options_.unprivileged && RunningAsRoot()) {
@@ -176,25 +143,12 @@ void DosBoxSession::Finish() {
   ASSERT_FALSE(ended.killed) << "DOSBox did not end by itself within "
                              << kTimeLimitSeconds << " s, killed: " << Log();
   ASSERT_EQ(ended.status, 0) << "DOSBox: " << Log();
-  // Each file of a step is there once DOSBox has run it, also a status
-  // file whose IF found the status lower, which ECHO then left empty.
-  for (std::size_t i = 0; i < steps_.size(); ++i) {
-    const std::string name = "S" + std::to_string(i);
-    auto read = [&](const std::string& file) {
-      if (!fs::exists(tools_ / file)) {
-        ADD_FAILURE() << "DOSBox did not run step " << i << ": no " << file
-                      << ": " << Log();
-        return std::string();
-      }
-      return ReadFile(tools_ / file);
-    };
-    if (made_[i].output) steps_[i].output = read(name + ".OUT");
-    if (made_[i].status) {
-      steps_[i].status = !read(name + ".E2").empty()   ? 2
-                         : !read(name + ".E1").empty() ? 1
-                                                       : 0;
-    }
-  }
+  batch_.ReadBack(
+      [&](const std::string& name) -> std::optional<std::string> {
+        if (!fs::exists(tools_ / name)) return std::nullopt;
+        return ReadFile(tools_ / name);
+      },
+      "DOSBox", Log());
 }
 
 std::string DosBoxSession::Log() const { return home_.Read("dosbox.log"); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/binary_run.h"
+#include "tests/dos_batch.h"
 #include "tests/dos_build.h"
 
 namespace qvd4ren::testing {
@@ -27,12 +28,7 @@ class DosBoxSession {
     bool unprivileged = false;  // as nobody, when the tests run as root
   };
 
-  // What a program run wrote on standard output, and its exit status: 0,
-  // 1, or 2 for 2 and above.
-  struct Step {
-    std::string output;
-    int status = -1;
-  };
+  using Step = DosBatch::Step;
 
   explicit DosBoxSession(Options options);
   ~DosBoxSession();
@@ -70,30 +66,17 @@ class DosBoxSession {
   void Finish();
 
   [[nodiscard]] const Step& step(std::size_t index) const {
-    return steps_.at(index);
+    return batch_.step(index);
   }
   // DOSBox's own messages, for a test that fails.
   [[nodiscard]] std::string Log() const;
 
  private:
-  [[nodiscard]] std::string StepName(std::size_t index) const;
-  // A new step, which writes its output into a file, or its status, or
-  // both; its index.
-  std::size_t NewStep(bool output, bool status);
-
-  // What each step writes.
-  struct Made {
-    bool output;
-    bool status;
-  };
-
   Options options_;
   TempDir tools_;  // drive D:
   TempDir home_;   // HOME, the configuration, the log
-  std::vector<std::string> batch_;
+  DosBatch batch_;
   std::vector<std::string> copied_;
-  std::vector<Step> steps_;
-  std::vector<Made> made_;
   std::unique_ptr<Child> child_;
 };
 

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <stdexcept>
@@ -28,13 +27,6 @@ constexpr auto kPoll = std::chrono::milliseconds(50);
 // mov al,0; out 0F4h,al; int 20h: qemu's isa-debug-exit ends qemu, with
 // status 1 for 0.
 constexpr char kOff[] = "\xB0\x00\xE6\xF4\xCD\x20";
-
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  return text;
-}
 
 // A JSON string of `text`, which holds no control character.
 std::string Quoted(const std::string& text) {
@@ -121,29 +113,22 @@ class FreeDosMachine::Monitor {
 FreeDosMachine::FreeDosMachine(Options options)
     : options_(std::move(options)),
       boot_(QVD4REN_FREEDOS_DISKETTE),
-      batch_{"@ECHO OFF"} {}
+      batch_("A:\\", DosBatch::Spelling::kUpperCase) {
+  // B: is the board's, and the current drive of every step.
+  batch_.Command("B:");
+}
 
 FreeDosMachine::~FreeDosMachine() = default;
-
-std::size_t FreeDosMachine::NewStep(bool output, bool status) {
-  steps_.emplace_back();
-  made_.push_back({output, status});
-  return steps_.size() - 1;
-}
 
 void FreeDosMachine::Board(const std::string& image, bool write_protected) {
   board_ = image;
   write_protected_ = write_protected;
 }
 
-void FreeDosMachine::Command(const std::string& line) {
-  batch_.push_back(line);
-}
+void FreeDosMachine::Command(const std::string& line) { batch_.Command(line); }
 
 std::size_t FreeDosMachine::Capture(const std::string& command) {
-  const std::size_t index = NewStep(true, false);
-  batch_.push_back(command + " > A:\\S" + std::to_string(index) + ".OUT");
-  return index;
+  return batch_.Capture(command);
 }
 
 std::size_t FreeDosMachine::Run(const std::string& program,
@@ -152,35 +137,20 @@ std::size_t FreeDosMachine::Run(const std::string& program,
   if (std::find(programs_.begin(), programs_.end(), name) == programs_.end()) {
     programs_.push_back(name);
   }
-  const std::size_t index = NewStep(captured, true);
-  const std::string files = "A:\\S" + std::to_string(index);
-  batch_.push_back("A:\\" + name + (words.empty() ? "" : " " + words) +
-                   (captured ? " > " + files + ".OUT" : ""));
-  // FreeCOM makes the file of a redirection even when IF finds the status
-  // lower: what tells is whether ECHO wrote into it.
-  for (int level : {1, 2}) {
-    batch_.push_back("IF ERRORLEVEL " + std::to_string(level) + " ECHO " +
-                     std::to_string(level) + " > " + files + ".E" +
-                     std::to_string(level));
-  }
-  return index;
+  return batch_.Run("A:\\" + name + (words.empty() ? "" : " " + words),
+                    captured);
 }
 
 void FreeDosMachine::ShowGlyphs() {
   programs_.emplace_back("GLYPHS.COM");
-  batch_.emplace_back("A:\\GLYPHS.COM");
+  batch_.Command("A:\\GLYPHS.COM");
 }
 
 void FreeDosMachine::Start() {
-  // B: is the board's, and the current drive of every step.
-  std::vector<std::string> batch = {batch_.front(), "B:"};
-  batch.insert(batch.end(), batch_.begin() + 1, batch_.end());
-  batch.emplace_back("A:\\OFF.COM");
+  batch_.Command("A:\\OFF.COM");
   std::vector<std::pair<std::string, std::string>> files = {
-      {"OFF.COM", std::string(kOff, sizeof kOff - 1)}};
-  std::string autoexec;
-  for (const std::string& line : batch) autoexec += line + "\r\n";
-  files.emplace_back("AUTOEXEC.BAT", autoexec);
+      {"OFF.COM", std::string(kOff, sizeof kOff - 1)},
+      {"AUTOEXEC.BAT", batch_.Text()}};
   if (options_.version) {
     // The diskette's own settings, and the version DOS is to report.
     std::string config = boot_.List().at("CONFIG.SYS").bytes;
@@ -365,23 +335,13 @@ void FreeDosMachine::Finish() {
   // OFF.COM's 0, as qemu's isa-debug-exit gives it.
   ASSERT_EQ(ended.status, 1) << "qemu: " << Log();
   const Listing a = boot_.List();
-  auto read = [&](std::size_t i, const std::string& extension) {
-    const std::string name = "S" + std::to_string(i) + "." + extension;
-    const auto file = a.find(name);
-    if (file == a.end()) {
-      ADD_FAILURE() << "FreeDOS did not run step " << i << ": no " << name;
-      return std::string();
-    }
-    return file->second.bytes;
-  };
-  for (std::size_t i = 0; i < steps_.size(); ++i) {
-    if (made_[i].output) steps_[i].output = read(i, "OUT");
-    if (made_[i].status) {
-      steps_[i].status = !read(i, "E2").empty()   ? 2
-                         : !read(i, "E1").empty() ? 1
-                                                  : 0;
-    }
-  }
+  batch_.ReadBack(
+      [&](const std::string& name) -> std::optional<std::string> {
+        const auto file = a.find(name);
+        if (file == a.end()) return std::nullopt;
+        return file->second.bytes;
+      },
+      "FreeDOS", "");
 }
 
 std::string FreeDosMachine::Log() const { return work_.Read("qemu.log"); }

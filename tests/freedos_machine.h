@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/binary_run.h"
+#include "tests/dos_batch.h"
 #include "tests/dos_board.h"
 #include "tests/fat_image.h"
 #include "tests/screen_picture.h"
@@ -33,12 +34,7 @@ class FreeDosMachine {
     std::optional<DosVersion> version{};
   };
 
-  // What a step wrote on standard output, if into a file, and its exit
-  // status: 0, 1, or 2 for 2 and above.
-  struct Step {
-    std::string output;
-    int status = -1;
-  };
+  using Step = DosBatch::Step;
 
   explicit FreeDosMachine(Options options);
   ~FreeDosMachine();
@@ -86,7 +82,7 @@ class FreeDosMachine {
   void Finish();
 
   [[nodiscard]] const Step& step(std::size_t index) const {
-    return steps_.at(index);
+    return batch_.step(index);
   }
   // What qemu said on its standard error, for a test that fails.
   [[nodiscard]] std::string Log() const;
@@ -94,7 +90,6 @@ class FreeDosMachine {
  private:
   class Monitor;
 
-  std::size_t NewStep(bool output, bool status);
   // Each of these gives none once qemu has gone.
   // The screen's picture, as qemu's screendump takes it.
   std::optional<std::string> Picture();
@@ -107,20 +102,13 @@ class FreeDosMachine {
   // Presses 'a'; false once qemu has gone.
   bool PressKey();
 
-  struct Made {
-    bool output;
-    bool status;
-  };
-
   Options options_;
   TempDir work_;   // pictures, the log, and what goes onto A:
   FatImage boot_;  // drive A:
   std::string board_;
   bool write_protected_ = false;
-  std::vector<std::string> batch_;
+  DosBatch batch_;
   std::vector<std::string> programs_;
-  std::vector<Step> steps_;
-  std::vector<Made> made_;
   ScreenReader reader_;
   std::unique_ptr<Child> child_;
   std::unique_ptr<Monitor> monitor_;
