@@ -488,18 +488,10 @@ HeldFile::HeldFile(const TempDir& dir, const std::string& name, Hold hold) {
   close(input[0]);
   close(output[1]);
   input_ = input[1];
-  std::string said;
-  const auto deadline = Clock::now() + RunTimeLimit();
-  pollfd ready{output[0], POLLIN, 0};
-  while (said.find("held\n") == std::string::npos &&
-         poll(&ready, 1, MillisecondsUntil(deadline)) > 0) {
-    char buffer[64];
-    const ssize_t n = read(output[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    said.append(buffer, static_cast<std::size_t>(n));
-  }
+  const std::string said =
+      ReadUntil(output[0], "held\n", Clock::now() + RunTimeLimit());
   close(output[0]);
-  if (said.find("held\n") == std::string::npos) {
+  if (!said.ends_with("held\n")) {
     close(input_);
     child_.reset();
     throw std::runtime_error("the file could not be held: " + said);

@@ -32,6 +32,19 @@ int MillisecondsUntil(Clock::time_point deadline) {
       std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 
+std::string ReadUntil(int fd, std::string_view end,
+                      Clock::time_point deadline) {
+  std::string said;
+  pollfd ready{fd, POLLIN, 0};
+  while ((end.empty() || !said.ends_with(end)) &&
+         poll(&ready, 1, MillisecondsUntil(deadline)) > 0) {
+    char byte = 0;
+    if (read(fd, &byte, 1) != 1) break;
+    said += byte;
+  }
+  return said;
+}
+
 Child::Child(const std::function<void()>& part, Clock::duration limit,
              Group group)
     : group_(group),

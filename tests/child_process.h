@@ -6,6 +6,8 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace qvd4ren::testing {
 
@@ -13,6 +15,11 @@ using Clock = std::chrono::steady_clock;
 
 // For poll: the milliseconds left until `deadline`, 0 once it has passed.
 int MillisecondsUntil(Clock::time_point deadline);
+
+// What `fd` gives up to and with `end`, or to its end for "", or until
+// `deadline`: a byte at a time, so that what comes after `end` stays to be
+// read.
+std::string ReadUntil(int fd, std::string_view end, Clock::time_point deadline);
 
 // How a child process ended.
 struct Ended {

@@ -5,7 +5,6 @@
 // user may open, and so hold, is refused unopened.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -190,7 +189,7 @@ class HeldFifo {
         limit + std::chrono::seconds(5));
     close(output[1]);
     output_ = output[0];
-    const std::string said = ReadUntil("\n", child_->deadline());
+    const std::string said = ReadUntil(output_, "\n", child_->deadline());
     if (said != "holding\n") {
       throw std::runtime_error("the FIFO could not be held: " + said);
     }
@@ -204,26 +203,12 @@ class HeldFifo {
   // Lets the FIFO go; what the holder then says of the bytes others put in.
   std::string Release() {
     child_->Kill(SIGUSR1);
-    std::string said = ReadUntil("", child_->deadline());
+    std::string said = ReadUntil(output_, "", child_->deadline());
     (void)child_->Finish();
     return said;
   }
 
  private:
-  // What it says, up to and with `end`, or to its end for "".
-  [[nodiscard]] std::string ReadUntil(const std::string& end,
-                                      Clock::time_point deadline) const {
-    std::string said;
-    pollfd ready{output_, POLLIN, 0};
-    while ((end.empty() || !said.ends_with(end)) &&
-           poll(&ready, 1, MillisecondsUntil(deadline)) > 0) {
-      char byte = 0;
-      if (read(output_, &byte, 1) != 1) break;
-      said += byte;
-    }
-    return said;
-  }
-
   std::unique_ptr<Child> child_;
   int output_ = -1;
 };
