@@ -8,14 +8,12 @@
 // dates a run cannot count. Each case starts a DOSBox session of its own,
 // so that CTest runs each on its own and shows one that skips.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <random>
