@@ -37,11 +37,13 @@ std::size_t DosBatch::Run(const std::string& command_line, bool captured) {
   lines_.push_back(command_line + (captured ? " > " + files + ".OUT" : ""));
   // The shell makes the file of a redirection even when IF finds the
   // status lower: what tells is whether ECHO wrote into it.
-  for (int level : {1, 2}) {
+  const auto status = [&](int level) {
     const std::string n = std::to_string(level);
-    lines_.push_back(Spelt("if errorlevel ") + n + Spelt(" echo ") + n + " > " +
-                     files + ".E" + n);
-  }
+    return Spelt("if errorlevel ") + n + Spelt(" echo ") + n + " > " + files +
+           ".E" + n;
+  };
+  lines_.push_back(status(1));
+  lines_.push_back(status(2));
   return index;
 }
 
